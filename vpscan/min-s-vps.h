@@ -1,0 +1,52 @@
+// The binned minimum store of the grid search: the range of vp is divided
+// into B bins, and each bin keeps the configuration with the least s of all
+// configurations offered to it.
+#pragma once
+
+#include "s-vp.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class min_s_vps_tp {
+public:
+    std::int32_t n_steps_mb;
+    // Entry k is empty or owns the configuration that holds bin k.
+    std::vector<std::unique_ptr<s_vp_tp>> bins_mb;
+
+    // B = n_bins bins, all empty. A negative n_bins fails with the vector's
+    // std::length_error; n_bins = 0 makes a store that takes nothing.
+    min_s_vps_tp(std::int32_t n_steps, std::int32_t n_bins);
+
+    min_s_vps_tp(const min_s_vps_tp&) = delete;
+    min_s_vps_tp& operator=(const min_s_vps_tp&) = delete;
+
+    // Builds the configuration (arguments in the order of the s_vp_tp
+    // constructor) and offers it to the bin of its vp. It takes the bin if the
+    // bin is empty, or if its s is less than the kept one's, or if either s is
+    // not a number; otherwise it is released at once, so of equal s the first
+    // offered stays. A configuration whose bin index falls outside 0 ... B - 1
+    // (vp not a number, infinite, or beyond the outer bins' edges) is released
+    // and no bin changes. std::bad_alloc leaves the store as it was.
+    void try_to_store(std::int32_t i_a_0, std::int32_t i_b_0, std::int32_t i_beta_0,
+                      std::int32_t i_beta_1, std::int32_t i_gamma_0, std::int32_t i_gamma_1,
+                      std::int32_t i_max);
+
+    // Offers every configuration of the grid of n_steps_mb values per index,
+    // with progress on standard error (see sample_slice for the grid).
+    void sample();
+
+    // All offers of the grid whose first index i_a_0 has the given value,
+    // leaving the store exactly as offering them one by one would.
+    void sample_slice(std::int32_t i_a_0);
+
+    // The result table on standard output: a header, then one tab-separated
+    // line per occupied bin.
+    void output() const;
+
+    // The bin of a figure vp: trunc(vp * (B - 1) + 0.5) in extended precision,
+    // or nothing when that falls outside 0 ... B - 1.
+    std::optional<std::int32_t> bin_index(double vp) const;
+};

@@ -1,0 +1,85 @@
+// One configuration of the minimum-s grid search: seven integers and the
+// figures derived from them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+// The figures are evaluated with x87 extended intermediates; every rounding
+// step below is part of the result, so the format is checked here.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "s_vp_tp needs long double with a 64-bit significand (x87 extended)");
+
+// The double nearest to 1/3; multiplied wherever the model divides by 3.
+inline constexpr double one_third = 0.3333333333333333;
+
+// Branch-0 amplitudes (a_0, b_0) are the ratios i_a_0 / i_max and
+// i_b_0 / i_max; the branch-1 amplitudes are sqrt(1 - q^2) of those ratios,
+// paired by one of three cases:
+//   equal-index  (i_a_0 == i_b_0):            a_1 = b_1 = sqrt(1 - q_a^2)
+//   equal-gamma  (otherwise, i_gamma_0 == i_gamma_1): a_1 = sqrt(1 - q_a^2), b_1 = sqrt(1 - q_b^2)
+//   crossed      (all others):                a_1 = sqrt(1 - q_b^2), b_1 = sqrt(1 - q_a^2)
+//
+// Domain: i_max >= 1 and every index in 0 ... i_max. Nothing is checked.
+class s_vp_tp {
+public:
+    using pair_tp = std::array<double, 2>;  // indexed by the branch number m
+
+    std::int32_t i_max_mb;
+    std::int32_t i_a_0_mb;
+    std::int32_t i_b_0_mb;
+    std::int32_t i_beta_0_mb;
+    std::int32_t i_beta_1_mb;
+    std::int32_t i_gamma_0_mb;
+    std::int32_t i_gamma_1_mb;
+    double s_mb;
+    double vp_mb;
+    pair_tp a_mb;
+    pair_tp b_mb;
+    pair_tp beta_mb;
+    pair_tp gamma_mb;
+    pair_tp P_mb;
+
+    s_vp_tp(std::int32_t i_a_0, std::int32_t i_b_0, std::int32_t i_beta_0,
+            std::int32_t i_beta_1, std::int32_t i_gamma_0, std::int32_t i_gamma_1,
+            std::int32_t i_max);
+
+    s_vp_tp(const s_vp_tp&) = delete;
+    s_vp_tp& operator=(const s_vp_tp&) = delete;
+
+    // Zero tests on the integer fields alone (never a double compared with 0).
+    bool a_m_eq_0(std::int32_t m) const;
+    bool b_m_eq_0(std::int32_t m) const;
+    bool a_m_eq_b_m_eq_0(std::int32_t m) const;
+    bool a_m_eq_b_m(std::int32_t m) const;
+
+    void update_P(std::int32_t m);
+    void update_s();
+    void update_vp();
+};
+
+// The branch quantities, as free functions of the stored doubles, so that a
+// scan that tabulates them gets the same bits as the record itself. Each
+// returns its extended-precision result unrounded; the caller rounds where it
+// stores.
+namespace branch {
+
+// Rule 4 of the branch term (x > 0, y > 0, x != y).
+long double P_general(double x, double y, double z);
+// Rules 1 to 3, the limits of rule 4.
+long double P_equal(double x);
+long double P_a_zero(double y, double z);
+long double P_b_zero(double x, double z);
+
+// sqrt(u (1 - u)) of a ratio u in [0, 1], as Q reads it.
+long double root_u_1mu(double u);
+// Q_m given the two roots sqrt(z (1 - z)) and sqrt(w (1 - w)).
+long double Q(double x, double y, double z, double w, long double root_z, long double root_w);
+// T_m as vp adds it: t^2 * (-0.5) / (x^2 + y^2), that is minus T_m.
+long double minus_T(double x, double y, double z);
+
+// s from the four branch quantities, in the record's order of additions.
+double s_from(double P_0, long double Q_0, double P_1, long double Q_1);
+
+}  // namespace branch
