@@ -24,6 +24,8 @@ void offer_slice_literally(min_s_vps_tp& store, std::int32_t n_steps, std::int32
 
 void offer_all_literally(min_s_vps_tp& store, std::int32_t n_steps)
 {
+    if (n_steps < 2)
+        return;  // below two steps there is no ratio i / (n_steps - 1) to form
     for (std::int32_t i_a_0 = 0; i_a_0 < n_steps; ++i_a_0)
         offer_slice_literally(store, n_steps, i_a_0);
 }

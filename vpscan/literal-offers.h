@@ -14,5 +14,6 @@ class min_s_vps_tp;
 // with n = n_steps - 1 as i_max. Needs n_steps >= 2.
 void offer_slice_literally(min_s_vps_tp& store, std::int32_t n_steps, std::int32_t i_a_0);
 
-// All slices i_a_0 = 0 ... n_steps - 1, without progress text.
+// All slices i_a_0 = 0 ... n_steps - 1, without progress text; nothing for
+// fewer than two steps.
 void offer_all_literally(min_s_vps_tp& store, std::int32_t n_steps);

@@ -1,6 +1,6 @@
 #include "min-s-vps.h"
 
-#include "literal-offers.h"
+#include "fast-scan.h"
 
 #include <cstddef>
 #include <iostream>
@@ -58,7 +58,7 @@ void min_s_vps_tp::sample()
 
 void min_s_vps_tp::sample_slice(std::int32_t i_a_0)
 {
-    offer_slice_literally(*this, n_steps_mb, i_a_0);
+    scan_slice(*this, n_steps_mb, i_a_0);
 }
 
 void min_s_vps_tp::output() const

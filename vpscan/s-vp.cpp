@@ -16,6 +16,41 @@ using ld = long double;
 ld as_double(ld v) { return static_cast<double>(v); }
 }  // namespace
 
+double ratio(std::int32_t i, std::int32_t i_max)
+{
+    return static_cast<double>(static_cast<ld>(i) / i_max);
+}
+
+double complement_root(std::int32_t i, std::int32_t i_max)
+{
+    // The square is of the unrounded quotient; the root's argument is
+    // rounded to double as the FPU takes it.
+    const ld q = static_cast<ld>(i) / i_max;
+    return static_cast<double>(sqrtl(as_double(1 - q * q)));
+}
+
+P_rule_tp P_rule(bool equal_index, bool a_zero, bool b_zero)
+{
+    if (equal_index)
+        return P_rule_tp::equal;
+    if (a_zero)
+        return P_rule_tp::a_zero;
+    if (b_zero)
+        return P_rule_tp::b_zero;
+    return P_rule_tp::general;
+}
+
+double P(P_rule_tp rule, double x, double y, double z)
+{
+    switch (rule) {
+    case P_rule_tp::equal: return static_cast<double>(P_equal(x));
+    case P_rule_tp::a_zero: return static_cast<double>(P_a_zero(y, z));
+    case P_rule_tp::b_zero: return static_cast<double>(P_b_zero(x, z));
+    case P_rule_tp::general: break;
+    }
+    return static_cast<double>(P_general(x, y, z));
+}
+
 long double P_equal(double x)
 {
     const ld X = x;
@@ -84,13 +119,9 @@ double s_from(double P_0, long double Q_0, double P_1, long double Q_1)
     return static_cast<double>(s + ld{one_third});
 }
 
-}  // namespace branch
+double vp_step(double vp, long double term) { return static_cast<double>(vp + term); }
 
-namespace {
-// sqrt(1 - q^2) of an unrounded ratio; the square stays extended, the
-// argument is rounded to double as the FPU takes it.
-double one_minus_square_root(long double q) { return sqrtl(static_cast<double>(1 - q * q)); }
-}  // namespace
+}  // namespace branch
 
 s_vp_tp::s_vp_tp(std::int32_t i_a_0, std::int32_t i_b_0, std::int32_t i_beta_0,
                  std::int32_t i_beta_1, std::int32_t i_gamma_0, std::int32_t i_gamma_1,
@@ -98,24 +129,21 @@ s_vp_tp::s_vp_tp(std::int32_t i_a_0, std::int32_t i_b_0, std::int32_t i_beta_0,
     : i_max_mb{i_max}, i_a_0_mb{i_a_0}, i_b_0_mb{i_b_0}, i_beta_0_mb{i_beta_0},
       i_beta_1_mb{i_beta_1}, i_gamma_0_mb{i_gamma_0}, i_gamma_1_mb{i_gamma_1}
 {
-    const long double denominator = i_max;
-    const long double q_a = i_a_0 / denominator;
-    const long double q_b = i_b_0 / denominator;
-    a_mb[0] = static_cast<double>(q_a);
-    b_mb[0] = static_cast<double>(q_b);
-    beta_mb = {static_cast<double>(i_beta_0 / denominator),
-               static_cast<double>(i_beta_1 / denominator)};
-    gamma_mb = {static_cast<double>(i_gamma_0 / denominator),
-                static_cast<double>(i_gamma_1 / denominator)};
+    using branch::complement_root;
+    using branch::ratio;
+    a_mb[0] = ratio(i_a_0, i_max);
+    b_mb[0] = ratio(i_b_0, i_max);
+    beta_mb = {ratio(i_beta_0, i_max), ratio(i_beta_1, i_max)};
+    gamma_mb = {ratio(i_gamma_0, i_max), ratio(i_gamma_1, i_max)};
 
     if (i_a_0 == i_b_0) {
-        a_mb[1] = b_mb[1] = one_minus_square_root(q_a);
+        a_mb[1] = b_mb[1] = complement_root(i_a_0, i_max);  // one root serves both
     } else if (i_gamma_0 == i_gamma_1) {
-        a_mb[1] = one_minus_square_root(q_a);
-        b_mb[1] = one_minus_square_root(q_b);
+        a_mb[1] = complement_root(i_a_0, i_max);
+        b_mb[1] = complement_root(i_b_0, i_max);
     } else {
-        a_mb[1] = one_minus_square_root(q_b);
-        b_mb[1] = one_minus_square_root(q_a);
+        a_mb[1] = complement_root(i_b_0, i_max);
+        b_mb[1] = complement_root(i_a_0, i_max);
     }
 
     update_P(0);
@@ -150,17 +178,10 @@ bool s_vp_tp::a_m_eq_b_m(std::int32_t) const { return i_a_0_mb == i_b_0_mb; }
 
 void s_vp_tp::update_P(std::int32_t m)
 {
-    const double x = a_mb[m], y = b_mb[m], z = beta_mb[m];
-    long double P;
-    if (a_m_eq_b_m(m))
-        P = branch::P_equal(x);
-    else if (a_m_eq_0(m))
-        P = branch::P_a_zero(y, z);
-    else if (b_m_eq_0(m))
-        P = branch::P_b_zero(x, z);
-    else
-        P = branch::P_general(x, y, z);
-    P_mb[m] = static_cast<double>(P);
+    // Rules 1 to 3 are the limits of rule 4 where it would divide by zero or
+    // take the logarithm of 0 or of infinity.
+    const branch::P_rule_tp rule = branch::P_rule(a_m_eq_b_m(m), a_m_eq_0(m), b_m_eq_0(m));
+    P_mb[m] = branch::P(rule, a_mb[m], b_mb[m], beta_mb[m]);
 }
 
 void s_vp_tp::update_s()
@@ -177,8 +198,9 @@ void s_vp_tp::update_vp()
     // vp accumulates in its field: every partial sum is rounded to double.
     vp_mb = 0;
     for (int m = 0; m < 2; ++m) {
-        vp_mb = static_cast<double>(static_cast<long double>(vp_mb) + P_mb[m]);
+        vp_mb = branch::vp_step(vp_mb, P_mb[m]);
+        // T_m would be 0 / 0 where both amplitudes vanish (P_m is 0 there).
         if (!a_m_eq_b_m_eq_0(m))
-            vp_mb = static_cast<double>(vp_mb + branch::minus_T(a_mb[m], b_mb[m], beta_mb[m]));
+            vp_mb = branch::vp_step(vp_mb, branch::minus_T(a_mb[m], b_mb[m], beta_mb[m]));
     }
 }

@@ -65,6 +65,18 @@ public:
 // stores.
 namespace branch {
 
+// i / i_max and sqrt(1 - (i / i_max)^2), the quotient kept extended until
+// stored: the amplitudes and parameters exactly as the record stores them.
+double ratio(std::int32_t i, std::int32_t i_max);
+double complement_root(std::int32_t i, std::int32_t i_max);
+
+// Which formula gives the branch term: a_m = b_m, a_m = 0, b_m = 0, or none
+// of these (tested in this order).
+enum class P_rule_tp { equal, a_zero, b_zero, general };
+P_rule_tp P_rule(bool equal_index, bool a_zero, bool b_zero);
+// The branch term by that rule, rounded to double as P_mb stores it.
+double P(P_rule_tp rule, double x, double y, double z);
+
 // Rule 4 of the branch term (x > 0, y > 0, x != y).
 long double P_general(double x, double y, double z);
 // Rules 1 to 3, the limits of rule 4.
@@ -81,5 +93,9 @@ long double minus_T(double x, double y, double z);
 
 // s from the four branch quantities, in the record's order of additions.
 double s_from(double P_0, long double Q_0, double P_1, long double Q_1);
+
+// One step of the vp sum: the extended sum rounded to double, as the field
+// that accumulates it stores every partial sum.
+double vp_step(double vp, long double term);
 
 }  // namespace branch

@@ -1,0 +1,42 @@
+// Larger grids against the literal offering loop (minutes, not under the
+// sanitizers).
+#include "fast-scan.h"
+#include "literal-offers.h"
+#include "min-s-vps.h"
+#include "store-equality.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class larger_grid : public ::testing::TestWithParam<int> {};
+
+TEST_P(larger_grid, all_slices_equal_literal_offers)
+{
+    const int n_steps = GetParam();
+    min_s_vps_tp fast(n_steps, 1000), literal(n_steps, 1000);
+    for (int i_a_0 = 0; i_a_0 < n_steps; ++i_a_0) {
+        scan_slice(fast, n_steps, i_a_0);
+        offer_slice_literally(literal, n_steps, i_a_0);
+        ASSERT_TRUE(store_equality::stores_equal(literal, fast))
+            << n_steps << " steps, after slice " << i_a_0;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(step_counts, larger_grid, ::testing::Values(17, 20, 25, 32));
+
+// One slice of the real grid: 2.98e8 literal offers.
+class real_grid_slice : public ::testing::TestWithParam<int> {};
+
+TEST_P(real_grid_slice, equals_literal_offers)
+{
+    const int i_a_0 = GetParam();
+    min_s_vps_tp fast(100, 1000), literal(100, 1000);
+    scan_slice(fast, 100, i_a_0);
+    offer_slice_literally(literal, 100, i_a_0);
+    EXPECT_TRUE(store_equality::stores_equal(literal, fast)) << "slice " << i_a_0;
+}
+
+INSTANTIATE_TEST_SUITE_P(step_100, real_grid_slice, ::testing::Values(37));
+
+}  // namespace

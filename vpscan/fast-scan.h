@@ -1,0 +1,12 @@
+// The grid's offers for one value of i_a_0, without building the
+// configurations that cannot change the store.
+#pragma once
+
+#include <cstdint>
+
+class min_s_vps_tp;
+
+// Leaves the store in exactly the state that offer_slice_literally (the same
+// arguments) would leave it in: the same record in every bin, bit for bit.
+// Needs n_steps >= 2.
+void scan_slice(min_s_vps_tp& store, std::int32_t n_steps, std::int32_t i_a_0);
