@@ -1,0 +1,262 @@
+#include "record-reader.h"
+
+#include "number-text.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// White space as the extraction skips it in the classic locale.
+constexpr std::array<bool, 256> white_space_table()
+{
+    std::array<bool, 256> t{};
+    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        t[c] = true;
+    return t;
+}
+constexpr std::array<bool, 256> white_space = white_space_table();
+
+bool is_white(char c) { return white_space[static_cast<unsigned char>(c)]; }
+bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Exact powers of ten in double.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// One number of the common short form, scanned where it stands in the buffer.
+// The buffer ends in a NUL, which no loop below passes.
+struct short_number_tp {
+    const char* end = nullptr;  // just past the number
+    std::uint64_t mantissa = 0; // its digits, point left out
+    long digits = 0;            // in the mantissa, leading zeros included
+    int exponent = 0;           // power of ten to apply to the mantissa
+    bool negative = false;
+    bool plain = false;         // few enough digits and a small enough exponent
+};
+
+// With want_value false only the syntax and the range are settled, which is
+// all that the three unconverted numbers of a record need.
+template <bool want_value>
+short_number_tp scan_short_number(const char* p)
+{
+    short_number_tp r;
+    if (*p == '+' || *p == '-')
+        r.negative = *p++ == '-';
+    const char* digits = p;
+    int fraction_digits = 0;
+    for (; is_digit(*p); ++p)
+        if constexpr (want_value)
+            r.mantissa = r.mantissa * 10 + static_cast<unsigned>(*p - '0');
+    r.digits = p - digits;
+    if (*p == '.') {
+        const char* fraction = ++p;
+        for (; is_digit(*p); ++p)
+            if constexpr (want_value)
+                r.mantissa = r.mantissa * 10 + static_cast<unsigned>(*p - '0');
+        fraction_digits = static_cast<int>(std::min<long>(p - fraction, 1000));
+        r.digits += p - fraction;
+    }
+    if (r.digits == 0)
+        return r;  // no digits: not a number (end stays null)
+    int exponent = 0;
+    if (*p == 'e' || *p == 'E') {
+        const char* e = p + 1;
+        bool negative = false;
+        if (*e == '+' || *e == '-')
+            negative = *e++ == '-';
+        if (!is_digit(*e))
+            return r;
+        int n = 0;
+        for (; is_digit(*e) && n < 4; ++e, ++n)
+            exponent = exponent * 10 + (*e - '0');
+        if (is_digit(*e))
+            return r;  // a long exponent: left to the general road
+        exponent = negative ? -exponent : exponent;
+        p = e;
+    }
+    r.end = p;
+    r.exponent = exponent - fraction_digits;
+    // Up to 19 digits the mantissa is exact in 64 bits; in double up to 2^53.
+    // Such a number is far inside the range of double.
+    r.plain = r.digits <= 19 && r.exponent >= -22 && r.exponent <= 22;
+    if constexpr (want_value)
+        r.plain = r.plain && r.mantissa <= (std::uint64_t{1} << 53);
+    return r;
+}
+
+// Both factors exact, one rounding: the correctly rounded value.
+double plain_value(const short_number_tp& n)
+{
+    const double m = static_cast<double>(n.mantissa);
+    const double v = n.exponent < 0 ? m / exact_powers_of_ten[-n.exponent]
+                                    : m * exact_powers_of_ten[n.exponent];
+    return n.negative ? -v : v;
+}
+
+}  // namespace
+
+unreadable_record_error_tp::unreadable_record_error_tp(unsigned long long record,
+                                                       const std::string& records_asked,
+                                                       int number_in_record,
+                                                       const std::string& why)
+    : std::runtime_error("Record " + std::to_string(record) + " of " + records_asked
+                         + " (number " + std::to_string(number_in_record)
+                         + " of 4) cannot be read: " + why)
+{
+}
+
+record_reader_tp::record_reader_tp(byte_source_tp& source, std::string records_asked,
+                                   std::size_t block_size)
+    : source_mb{source}, records_asked_mb{std::move(records_asked)},
+      block_size_mb{block_size ? block_size : 1}, buffer_mb(block_size_mb + 1)
+{
+}
+
+// Keeps the unconsumed bytes [begin, end), moved to the front, and appends
+// one more block. The buffer grows beyond a block only for a token that
+// spans blocks, and at most to the longest token allowed.
+bool record_reader_tp::fill()
+{
+    if (at_end_mb)
+        return false;
+    if (begin_mb > 0) {
+        std::memmove(buffer_mb.data(), buffer_mb.data() + begin_mb, end_mb - begin_mb);
+        end_mb -= begin_mb;
+        begin_mb = 0;
+    }
+    // One byte beyond the data stays free for the fast path's sentinel.
+    if (buffer_mb.size() - end_mb < block_size_mb + 1)
+        buffer_mb.resize(end_mb + block_size_mb + 1);
+    const std::size_t n = source_mb.read(buffer_mb.data() + end_mb, block_size_mb);
+    if (n == 0) {
+        at_end_mb = true;
+        return false;
+    }
+    end_mb += n;
+    return true;
+}
+
+void record_reader_tp::skip_header()
+{
+    for (;;) {
+        const char* data = buffer_mb.data();
+        const void* line_feed = std::memchr(data + begin_mb, '\n', end_mb - begin_mb);
+        if (line_feed) {
+            begin_mb = static_cast<std::size_t>(static_cast<const char*>(line_feed) - data) + 1;
+            return;
+        }
+        begin_mb = end_mb;
+        if (!fill())
+            return;
+    }
+}
+
+// The next white-space delimited token, or false at the end of the input. A
+// token that reaches the end of the buffer may go on in the next block.
+bool record_reader_tp::next_token(const char*& first, const char*& last)
+{
+    std::size_t scanned = 0;  // bytes of the token known to be non-white
+    for (;;) {
+        const char* data = buffer_mb.data();
+        if (scanned == 0) {
+            while (begin_mb < end_mb && is_white(data[begin_mb]))
+                ++begin_mb;
+            if (begin_mb == end_mb) {
+                if (!fill())
+                    return false;
+                continue;
+            }
+        }
+        std::size_t t = begin_mb + scanned;
+        while (t < end_mb && !is_white(data[t]))
+            ++t;
+        scanned = t - begin_mb;
+        if (t == end_mb && !at_end_mb) {
+            if (scanned > max_token_size)
+                break;
+            if (fill())
+                continue;
+        }
+        break;
+    }
+    first = buffer_mb.data() + begin_mb;
+    last = first + scanned;
+    begin_mb += scanned;
+    return true;
+}
+
+void record_reader_tp::fail(int number_in_record, const std::string& why) const
+{
+    throw unreadable_record_error_tp(records_read_mb + 1, records_asked_mb, number_in_record, why);
+}
+
+const char* record_reader_tp::token_or_throw(int number_in_record, const char*& last)
+{
+    const char* first = nullptr;
+    if (!next_token(first, last))
+        fail(number_in_record, "the input ended.");
+    if (static_cast<std::size_t>(last - first) > max_token_size)
+        fail(number_in_record, "a token of more than " + std::to_string(max_token_size)
+                                   + " characters is not a number.");
+    return first;
+}
+
+double record_reader_tp::read_c12()
+{
+    double c12 = 0;
+    if (read_c12_in_buffer(c12))
+        return c12;
+    return read_c12_token_by_token();
+}
+
+// The common case: the whole record lies in the buffer, each number has the
+// short plain form (few digits, small exponent: never out of range) and is
+// followed by white space. Anything else (a record across the buffer's end,
+// a long number, a bad token) leaves the buffer untouched and returns false,
+// for the token-by-token road to read or report.
+bool record_reader_tp::read_c12_in_buffer(double& c12)
+{
+    buffer_mb[end_mb] = '\0';
+    const char* p = buffer_mb.data() + begin_mb;
+    short_number_tp third;
+    for (int number = 1; number <= 4; ++number) {
+        while (is_white(*p))
+            ++p;
+        const short_number_tp n =
+            number == 3 ? scan_short_number<true>(p) : scan_short_number<false>(p);
+        if (!n.end || !n.plain || !is_white(*n.end))
+            return false;
+        if (number == 3)
+            third = n;
+        p = n.end;
+    }
+    c12 = plain_value(third);
+    begin_mb = static_cast<std::size_t>(p - buffer_mb.data());
+    ++records_read_mb;
+    return true;
+}
+
+double record_reader_tp::read_c12_token_by_token()
+{
+    double c12 = 0;
+    for (int number = 1; number <= 4; ++number) {
+        const char* last = nullptr;
+        const char* first = token_or_throw(number, last);
+        // Only the third number is converted; the others are checked.
+        const number_status_tp status =
+            number == 3 ? convert_number(first, last, c12) : check_number(first, last);
+        if (status == number_status_tp::not_a_number)
+            fail(number, quoted_token(first, last) + " is not a number.");
+        if (status == number_status_tp::out_of_range)
+            fail(number, quoted_token(first, last) + " is beyond the range of double.");
+    }
+    ++records_read_mb;
+    return c12;
+}
+
+void record_reader_tp::give_back_unused() { source_mb.give_back(end_mb - begin_mb); }

@@ -1,0 +1,55 @@
+// Reads a rcrd record stream in large blocks: skips the header line, then
+// hands out the third number of each record of four, checking all four.
+#pragma once
+
+#include "byte-streams.h"
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A record that cannot be read: the input ended, or one of its four numbers
+// is not a number or lies beyond the range of double.
+class unreadable_record_error_tp : public std::runtime_error {
+public:
+    unreadable_record_error_tp(unsigned long long record, const std::string& records_asked,
+                               int number_in_record, const std::string& why);
+};
+
+class record_reader_tp {
+public:
+    static constexpr std::size_t default_block_size = 1 << 20;
+    // A longer token is refused, so that memory stays bounded whatever the input.
+    static constexpr std::size_t max_token_size = 1 << 20;
+
+    // `records_asked` only goes into error messages.
+    record_reader_tp(byte_source_tp& source, std::string records_asked,
+                     std::size_t block_size = default_block_size);
+
+    // Discards everything up to and including the first line feed, or the
+    // whole input if it has none.
+    void skip_header();
+
+    // The third number of the next record.
+    double read_c12();
+
+    // Gives the bytes read ahead of the last number back to the source.
+    void give_back_unused();
+
+private:
+    byte_source_tp& source_mb;
+    const std::string records_asked_mb;
+    const std::size_t block_size_mb;
+    std::vector<char> buffer_mb;
+    std::size_t begin_mb = 0, end_mb = 0;
+    bool at_end_mb = false;
+    unsigned long long records_read_mb = 0;
+
+    bool fill();
+    bool read_c12_in_buffer(double& c12);
+    double read_c12_token_by_token();
+    bool next_token(const char*& first, const char*& last);
+    const char* token_or_throw(int number_in_record, const char*& last);
+    [[noreturn]] void fail(int number_in_record, const std::string& why) const;
+};
