@@ -1,0 +1,182 @@
+// The rcrdtable program as scripts run it: exit statuses, messages, streams.
+#include "run-program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace {
+
+using run_program::quoted;
+using run_program::run;
+
+const std::string rcrdtable = quoted(RCRDTABLE_PATH);
+const std::string literal = quoted(RCRDTABLE_LITERAL_PATH);
+
+std::string temp_file(const std::string& name, const std::string& contents)
+{
+    const std::string path = ::testing::TempDir() + "rcrdtable-" + name;
+    std::ofstream(path, std::ios::binary) << contents;
+    return path;
+}
+
+std::string usage_message(const std::string& program)
+{
+    return "Usage: " + program
+           + " n_blocks n_lines_per_block \\\\\n"
+             "       n_c12s_per_line < data.rcrd > data.table\n"
+             "\n"
+             "The result of the program is described by the following algorithm:\n"
+             "1. \"n_blocks\"*\"n_lines_per_block\"*\"n_c12s_per_line\" subsequent values of\n"
+             "   |c_1|^2 from a Qavrin rcrd file are read from standard input.\n"
+             "2. The values of |c_1|^2 are subdivided into \"n_blocks\" subsequent blocks.\n"
+             "3. Each block is condensed into a so called averaged line as follows:\n"
+             "3.a. The block is subdivided into \"n_lines_per_block\" sub blocks, called\n"
+             "     lines.\n"
+             "3.b. The corresponding values in each line are added. E.g. the first value in\n"
+             "     line 1, the first value in line 2, ..., and the first value in line\n"
+             "     \"n_lines_per_block\" are added.\n"
+             "3.c. The sums are divided by \"n_lines_per_block\". The result is stored into\n"
+             "     the averaged line.\n"
+             "4. The values in each averaged line are output to standard output. They are\n"
+             "   separated by blanks. The averaged lines are separated by newlines.\n";
+}
+
+const std::string data = "header\n0 0 0.5 0\n1 1 1.5 1\n";
+
+// `{ rcrdtable ...; cat; } < file`: what rcrdtable leaves unread reaches cat.
+std::string with_rest(const std::string& arguments)
+{
+    return "{ " + rcrdtable + " " + arguments + "; cat; } < " + quoted(temp_file("data", data));
+}
+
+TEST(rcrdtable_program, wrong_argument_count_shows_usage_and_reads_nothing)
+{
+    for (const char* arguments : {"", "1", "1 1", "1 1 1 1"}) {
+        const run_program::result_tp r = run(with_rest(arguments));
+        EXPECT_EQ(r.status, 0) << arguments;  // cat's status; rcrdtable's below
+        EXPECT_EQ(r.out, data) << arguments;
+        EXPECT_EQ(r.err, usage_message(RCRDTABLE_PATH) + "\n") << arguments;
+        EXPECT_EQ(run(rcrdtable + " " + arguments + " < /dev/null").status, 1) << arguments;
+    }
+}
+
+TEST(rcrdtable_program, program_name_exactly_as_invoked)
+{
+    const std::string directory = std::string(RCRDTABLE_PATH).substr(0, std::string(RCRDTABLE_PATH).rfind('/'));
+    const run_program::result_tp r = run("cd " + quoted(directory) + " && ./rcrdtable 1 2");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, usage_message("./rcrdtable") + "\n");
+}
+
+struct bad_count_row_tp {
+    const char* arguments;
+    const char* name;
+};
+
+TEST(rcrdtable_program, first_bad_count_is_the_one_reported)
+{
+    const bad_count_row_tp rows[] = {
+        {"0 1 1", "n_blocks"},         {"x y z", "n_blocks"},
+        {"-1 1 1", "n_blocks"},        {"1 0 0", "n_lines_per_block"},
+        {"1 '2 ' 1", "n_lines_per_block"}, {"1 1 0x10", "n_c12s_per_line"},
+        {"1 1 ''", "n_c12s_per_line"}, {"1 1 99999999999999999999", "n_c12s_per_line"},
+    };
+    for (const bad_count_row_tp& row : rows) {
+        const run_program::result_tp r = run(with_rest(row.arguments));
+        EXPECT_EQ(r.out, data) << row.arguments;  // nothing read, nothing written
+        EXPECT_EQ(r.err, std::string("\"") + row.name
+                             + "\" needs to be of type unsigned long and greater or equal to one.\n")
+            << row.arguments;
+        EXPECT_EQ(run(rcrdtable + " " + row.arguments + " < /dev/null").status, 1) << row.arguments;
+    }
+}
+
+TEST(rcrdtable_program, averages_and_leaves_the_rest_for_others)
+{
+    const run_program::result_tp r = run(with_rest("' 1' +1 1"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "0.5 \n\n1 1 1.5 1\n");
+    const run_program::result_tp whole = run(rcrdtable + " 1 2 1 < " + quoted(temp_file("d", data)));
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(whole.out, "1 \n");
+}
+
+TEST(rcrdtable_program, unreadable_record_ends_the_run)
+{
+    const std::string input = temp_file("short", "h\n0 0 1 0\n0 0 3 0\n0 0 5 0\n");
+    const run_program::result_tp r = run(rcrdtable + " 2 2 1 < " + quoted(input));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "2 \n");
+    EXPECT_EQ(r.err, "Record 4 of 4 (number 1 of 4) cannot be read: the input ended.\n");
+}
+
+TEST(rcrdtable_program, full_disk_is_a_failure)
+{
+    const std::string input = temp_file("full", data);
+    const run_program::result_tp r = run(rcrdtable + " 1 1 1 < " + quoted(input), "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Writing standard output failed: No space left on device.\n");
+}
+
+TEST(rcrdtable_program, unreadable_standard_input_is_a_failure)
+{
+    const run_program::result_tp r = run(rcrdtable + " 1 1 1 < /");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Reading standard input failed: Is a directory.\n");
+}
+
+TEST(rcrdtable_program, a_reader_that_goes_away_ends_it_by_sigpipe)
+{
+    std::string many = "h\n";
+    for (int i = 0; i < 300000; ++i)
+        many += "0 0 0.5 0\n";
+    const std::string input = temp_file("many", many);
+    const std::string status = ::testing::TempDir() + "rcrdtable-sigpipe-status";
+    const run_program::result_tp r =
+        run("{ " + rcrdtable + " 300000 1 1 < " + quoted(input) + "; echo $? > " + quoted(status)
+            + "; } | head -c 4");
+    EXPECT_EQ(r.out, "0.5 ");
+    EXPECT_EQ(run_program::read_file(status), "141\n");  // 128 + SIGPIPE
+}
+
+// Well-formed random files of many shapes: the same bytes as the plain
+// stream version.
+TEST(rcrdtable_program, output_equals_the_plain_stream_version)
+{
+    std::mt19937_64 generator(42);
+    const char* separators[] = {" ", "\t", "\n", "  ", " \n", "\r\n"};
+    const char* formats[] = {"%g", "%.17g", "%.6e", "%.3f"};
+    struct shape_tp {
+        unsigned long n_blocks, n_lines, n_c12s;
+    };
+    const shape_tp shapes[] = {{1, 1, 1}, {3, 7, 5}, {10, 1, 33}, {1, 100, 2}, {50, 13, 11}};
+    int file = 0;
+    for (const shape_tp& shape : shapes) {
+        std::uniform_real_distribution<double> mantissa(-1, 1);
+        std::uniform_int_distribution<int> exponent(-30, 30);
+        std::string text = "# t c_1_tilde_absq c_1_absq g_1 " + std::to_string(file) + "\n";
+        const unsigned long numbers = 4 * shape.n_blocks * shape.n_lines * shape.n_c12s + 8;
+        char number[64];
+        for (unsigned long i = 0; i < numbers; ++i) {
+            std::snprintf(number, sizeof number, formats[generator() % 4],
+                          mantissa(generator) * std::pow(10.0, exponent(generator)));
+            text += number;
+            text += separators[generator() % 6];
+        }
+        const std::string input = quoted(temp_file("random" + std::to_string(file++), text));
+        const std::string counts = std::to_string(shape.n_blocks) + " "
+                                   + std::to_string(shape.n_lines) + " "
+                                   + std::to_string(shape.n_c12s);
+        const run_program::result_tp fast = run(rcrdtable + " " + counts + " < " + input);
+        const run_program::result_tp plain = run(literal + " " + counts + " < " + input);
+        EXPECT_EQ(fast.status, 0) << counts << ": " << fast.err;
+        EXPECT_EQ(plain.status, 0) << counts;
+        EXPECT_TRUE(fast.out == plain.out) << counts;
+    }
+}
+
+}  // namespace
