@@ -143,6 +143,28 @@ TEST(rcrdtable_program, a_reader_that_goes_away_ends_it_by_sigpipe)
     EXPECT_EQ(run_program::read_file(status), "141\n");  // 128 + SIGPIPE
 }
 
+TEST(rcrdtable_program, line_too_large_for_the_array)
+{
+    const run_program::result_tp r = run(with_rest("1 1 18446744073709551615"));
+    EXPECT_EQ(r.out, data);  // nothing read
+    EXPECT_EQ(r.err, "cannot create std::vector larger than max_size()\n");
+    EXPECT_EQ(run(rcrdtable + " 1 1 18446744073709551615 < /dev/null").status, 1);
+}
+
+TEST(rcrdtable_program, memory_exhausted_when_the_line_is_made)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+    // 10^9 values need 8 GB; the address space is limited to 200 MB.
+    const run_program::result_tp r = run("ulimit -v 200000; " + with_rest("1 1 1000000000"));
+    EXPECT_EQ(r.out, data);
+    EXPECT_EQ(r.err, "std::bad_alloc\n");
+    const run_program::result_tp status =
+        run("ulimit -v 200000; " + rcrdtable + " 1 1 1000000000 < /dev/null");
+    EXPECT_EQ(status.status, 1);  // reported, not aborted
+}
+
 // Well-formed random files of many shapes: the same bytes as the plain
 // stream version.
 TEST(rcrdtable_program, output_equals_the_plain_stream_version)
