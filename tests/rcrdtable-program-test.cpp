@@ -1,5 +1,6 @@
 // The rcrdtable program as scripts run it: exit statuses, messages, streams.
 #include "run-program.h"
+#include "usage-text.h"
 
 #include <gtest/gtest.h>
 
@@ -25,24 +26,7 @@ std::string temp_file(const std::string& name, const std::string& contents)
 
 std::string usage_message(const std::string& program)
 {
-    return "Usage: " + program
-           + " n_blocks n_lines_per_block \\\\\n"
-             "       n_c12s_per_line < data.rcrd > data.table\n"
-             "\n"
-             "The result of the program is described by the following algorithm:\n"
-             "1. \"n_blocks\"*\"n_lines_per_block\"*\"n_c12s_per_line\" subsequent values of\n"
-             "   |c_1|^2 from a Qavrin rcrd file are read from standard input.\n"
-             "2. The values of |c_1|^2 are subdivided into \"n_blocks\" subsequent blocks.\n"
-             "3. Each block is condensed into a so called averaged line as follows:\n"
-             "3.a. The block is subdivided into \"n_lines_per_block\" sub blocks, called\n"
-             "     lines.\n"
-             "3.b. The corresponding values in each line are added. E.g. the first value in\n"
-             "     line 1, the first value in line 2, ..., and the first value in line\n"
-             "     \"n_lines_per_block\" are added.\n"
-             "3.c. The sums are divided by \"n_lines_per_block\". The result is stored into\n"
-             "     the averaged line.\n"
-             "4. The values in each averaged line are output to standard output. They are\n"
-             "   separated by blanks. The averaged lines are separated by newlines.\n";
+    return "Usage: " + program + usage_text::after_name();
 }
 
 const std::string data = "header\n0 0 0.5 0\n1 1 1.5 1\n";

@@ -4,6 +4,7 @@
 #include "number-text.h"
 #include "output-buffer.h"
 #include "record-reader.h"
+#include "usage-text.h"
 
 #include <gtest/gtest.h>
 
@@ -83,40 +84,23 @@ TEST(rcrdtable_counts, embedded_nul_is_left_over)
     EXPECT_THROW(to_n_blocks(std::string("5\0", 2)), n_blocks_error_tp);
 }
 
-const char* const usage_lines[] = {
-    " n_blocks n_lines_per_block \\\\",
-    "       n_c12s_per_line < data.rcrd > data.table",
-    "",
-    "The result of the program is described by the following algorithm:",
-    "1. \"n_blocks\"*\"n_lines_per_block\"*\"n_c12s_per_line\" subsequent values of",
-    "   |c_1|^2 from a Qavrin rcrd file are read from standard input.",
-    "2. The values of |c_1|^2 are subdivided into \"n_blocks\" subsequent blocks.",
-    "3. Each block is condensed into a so called averaged line as follows:",
-    "3.a. The block is subdivided into \"n_lines_per_block\" sub blocks, called",
-    "     lines.",
-    "3.b. The corresponding values in each line are added. E.g. the first value in",
-    "     line 1, the first value in line 2, ..., and the first value in line",
-    "     \"n_lines_per_block\" are added.",
-    "3.c. The sums are divided by \"n_lines_per_block\". The result is stored into",
-    "     the averaged line.",
-    "4. The values in each averaged line are output to standard output. They are",
-    "   separated by blanks. The averaged lines are separated by newlines.",
-};
-
-std::string usage_after_name()
+TEST(rcrdtable_usage, no_program_name_shows_rcrdtable)
 {
-    std::string text;
-    for (const char* line : usage_lines)
-        text.append(line).push_back('\n');
-    return text;
+    char* no_arguments[] = {nullptr};
+    try {
+        create_table(0, no_arguments);
+        ADD_FAILURE() << "no usage error";
+    } catch (const usage_error_tp& e) {
+        EXPECT_EQ(std::string(e.what()), "Usage: rcrdtable" + usage_text::after_name());
+    }
 }
 
 TEST(rcrdtable_usage, message_byte_for_byte)
 {
-    ASSERT_EQ(std::size(usage_lines), 17u);
-    EXPECT_EQ(usage_after_name().size(), 948u);
+    ASSERT_EQ(std::size(usage_text::lines), 17u);
+    EXPECT_EQ(usage_text::after_name().size(), 948u);
     EXPECT_EQ(std::string(usage_error_tp("./bin/rcrdtable").what()),
-              "Usage: ./bin/rcrdtable" + usage_after_name());
+              "Usage: ./bin/rcrdtable" + usage_text::after_name());
 }
 
 // ---- the table, from memory ----
