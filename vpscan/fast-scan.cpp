@@ -2,8 +2,8 @@
 // ===========================================================
 //
 // 1. The store keeps, per bin, the first configuration offered with the least
-//    s (s is never NaN on the grid: every root is taken of a number in
-//    [0, 1/4] and every logarithm of a positive ratio). Offering only a
+//    s (s is never NaN on the grid: every square root is taken of a number
+//    in [0, 1] and every logarithm of a positive ratio). Offering only a
 //    subsequence, in the same order, leaves the same record wherever the
 //    subsequence holds the first least-s configuration of each bin; and
 //    after any prefix of the grid the state is the same as the literal one.
