@@ -8,6 +8,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -17,10 +19,23 @@ using run_program::run;
 const std::string rcrdtable = quoted(RCRDTABLE_PATH);
 const std::string literal = quoted(RCRDTABLE_LITERAL_PATH);
 
+// Removes the test's files when the process ends.
+struct temp_files_tp {
+    std::vector<std::string> paths;
+    ~temp_files_tp()
+    {
+        for (const std::string& path : paths)
+            std::remove(path.c_str());
+    }
+} temp_files;
+
 std::string temp_file(const std::string& name, const std::string& contents)
 {
-    const std::string path = ::testing::TempDir() + "rcrdtable-" + name;
+    // ctest runs tests in parallel processes: the process id keeps them apart.
+    const std::string path =
+        ::testing::TempDir() + "rcrdtable-" + std::to_string(::getpid()) + "-" + name;
     std::ofstream(path, std::ios::binary) << contents;
+    temp_files.paths.push_back(path);
     return path;
 }
 
@@ -119,7 +134,7 @@ TEST(rcrdtable_program, a_reader_that_goes_away_ends_it_by_sigpipe)
     for (int i = 0; i < 300000; ++i)
         many += "0 0 0.5 0\n";
     const std::string input = temp_file("many", many);
-    const std::string status = ::testing::TempDir() + "rcrdtable-sigpipe-status";
+    const std::string status = temp_file("sigpipe-status", "");
     const run_program::result_tp r =
         run("{ " + rcrdtable + " 300000 1 1 < " + quoted(input) + "; echo $? > " + quoted(status)
             + "; } | head -c 4");
