@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
+#include <signal.h>
 #include <unistd.h>
 #include <vector>
 
@@ -139,7 +141,12 @@ TEST(rcrdtable_program, a_reader_that_goes_away_ends_it_by_sigpipe)
         run("{ " + rcrdtable + " 300000 1 1 < " + quoted(input) + "; echo $? > " + quoted(status)
             + "; } | head -c 4");
     EXPECT_EQ(r.out, "0.5 ");
-    EXPECT_EQ(run_program::read_file(status), "141\n");  // 128 + SIGPIPE
+    struct sigaction pipe_action {};
+    sigaction(SIGPIPE, nullptr, &pipe_action);
+    if (pipe_action.sa_handler == SIG_IGN)  // inherited: the write fails with EPIPE instead
+        EXPECT_EQ(run_program::read_file(status), "1\n");
+    else
+        EXPECT_EQ(run_program::read_file(status), "141\n");  // 128 + SIGPIPE
 }
 
 TEST(rcrdtable_program, line_too_large_for_the_array)
