@@ -143,6 +143,24 @@ std::vector<branch_tp> branch_table(const grid_tp& grid, double x, double y,
     return table;
 }
 
+// The doubles of a branch table that the screen reads, column by column, so
+// that the loop over beta_1 runs through contiguous arrays.
+struct branch_columns_tp {
+    std::vector<double> P, alpha, beta, gamma, vp_share;
+
+    void fill(const std::vector<branch_tp>& table)
+    {
+        P.clear(), alpha.clear(), beta.clear(), gamma.clear(), vp_share.clear();
+        for (const branch_tp& b : table) {
+            P.push_back(b.P);
+            alpha.push_back(b.shape.alpha);
+            beta.push_back(b.shape.beta);
+            gamma.push_back(b.shape.gamma);
+            vp_share.push_back(b.vp_share);
+        }
+    }
+};
+
 // vp after branch 0, and after both branches, in the record's order.
 double vp_after(double vp, const branch_tp& b)
 {
@@ -222,9 +240,11 @@ public:
     // False when no offer of a group with about this vp and an s of at least
     // s_bound could displace a kept record. Offers outside every bin are
     // dropped by the store, so bins beyond the ends count as unbeatable.
-    bool may_improve(double vp_approx, double s_bound) const
+    // x = vp (B - 1) + 0.5, whose integer part is the bin.
+    double scaled(double vp_approx) const { return vp_approx * scale_mb + 0.5; }
+
+    bool may_improve_at(double x, double s_bound) const
     {
-        const double x = vp_approx * scale_mb + 0.5;
         std::int32_t k = -1;
         if (x >= n_bins_mb) {
             k = n_bins_mb;
@@ -269,7 +289,9 @@ class slice_scanner_tp {
 public:
     slice_scanner_tp(min_s_vps_tp& store, std::int32_t n_steps, std::int32_t i_a_0)
         : store_mb{store}, grid_mb{n_steps - 1}, i_a_0_mb{i_a_0}, screen_mb{store},
-          Q_0_mb{grid_mb}, Q_1_mb{grid_mb}, Q_crossed_mb{grid_mb}
+          Q_0_mb{grid_mb}, Q_1_mb{grid_mb}, Q_crossed_mb{grid_mb},
+          x_equal_mb(static_cast<std::size_t>(n_steps)), x_crossed_mb(x_equal_mb.size()),
+          bound_equal_mb(x_equal_mb.size()), bound_crossed_mb(x_equal_mb.size())
     {
     }
 
@@ -291,6 +313,9 @@ private:
     screen_tp screen_mb;
     // Q of branch 0, of branch 1 (equal-index or equal-gamma) and of branch 1 crossed.
     Q_table_tp Q_0_mb, Q_1_mb, Q_crossed_mb;
+    // Branch 1 for the screen, and the screen's inputs for one beta_0 row.
+    branch_columns_tp equal_columns_mb, crossed_columns_mb;
+    std::vector<double> x_equal_mb, x_crossed_mb, bound_equal_mb, bound_crossed_mb;
 
     void offer(std::int32_t i_b_0, std::int32_t i_beta_0, std::int32_t i_beta_1,
                std::int32_t i_gamma_0, std::int32_t i_gamma_1, std::int32_t k)
@@ -388,23 +413,25 @@ private:
         Q_equal.reset(equal_gamma);
         Q_crossed.reset(crossed);
 
+        equal_columns_mb.fill(equal_gamma);
+        crossed_columns_mb.fill(crossed);
+
         for (std::int32_t beta_0 = 0; beta_0 <= n; ++beta_0) {
             const branch_tp& b0 = branch_0[beta_0];
             const double vp_0 = vp_after(0, b0);
+            screen_row(b0);
             for (std::int32_t beta_1 = 0; beta_1 <= n; ++beta_1) {
-                const branch_tp& be = equal_gamma[beta_1];
-                const branch_tp& bc = crossed[beta_1];
-                const double bound_equal = s_lower_bound(
-                    b0.P, be.P, max_on_unit_interval(sum_same_w(b0.shape, be.shape)));
-                const double bound_crossed = s_lower_bound(
-                    b0.P, bc.P, max_on_unit_interval(sum_mirrored_w(b0.shape, bc.shape)));
                 // Nearly every group stops here, after a few double operations.
                 const bool maybe_equal =
-                    screen_mb.may_improve(b0.vp_share + be.vp_share, bound_equal);
+                    screen_mb.may_improve_at(x_equal_mb[beta_1], bound_equal_mb[beta_1]);
                 const bool maybe_crossed =
-                    screen_mb.may_improve(b0.vp_share + bc.vp_share, bound_crossed);
+                    screen_mb.may_improve_at(x_crossed_mb[beta_1], bound_crossed_mb[beta_1]);
                 if (!maybe_equal && !maybe_crossed)
                     continue;
+                const branch_tp& be = equal_gamma[beta_1];
+                const branch_tp& bc = crossed[beta_1];
+                const double bound_equal = bound_equal_mb[beta_1];
+                const double bound_crossed = bound_crossed_mb[beta_1];
                 // The exact bins, with the same bounds.
                 std::optional<std::int32_t> k_equal, k_crossed;
                 if (maybe_equal)
@@ -435,6 +462,38 @@ private:
                     offer(b, beta_0, beta_1, m_crossed->i_gamma_0, n - m_crossed->i_gamma_0,
                           *k_crossed);
             }
+        }
+    }
+
+    // For every beta_1 of one beta_0 row and both groups: the scaled
+    // approximate vp and the lower bound on s. Straight-line double
+    // arithmetic over arrays, which the compiler vectorises.
+    void screen_row(const branch_tp& b0)
+    {
+        // Copies, so that the stores below cannot alias what the loops read.
+        const double P_0 = b0.P, vp_share_0 = b0.vp_share;
+        const Q_shape_tp q0 = b0.shape;
+        screen_columns(equal_columns_mb, P_0, vp_share_0, q0, sum_same_w, bound_equal_mb.data(),
+                       x_equal_mb.data());
+        screen_columns(crossed_columns_mb, P_0, vp_share_0, q0, sum_mirrored_w,
+                       bound_crossed_mb.data(), x_crossed_mb.data());
+    }
+
+    template <typename Q_sum_tp>
+    void screen_columns(const branch_columns_tp& b1, double P_0, double vp_share_0,
+                        Q_shape_tp q0, Q_sum_tp Q_sum, double* __restrict bound,
+                        double* __restrict x) const
+    {
+        const double* __restrict P = b1.P.data();
+        const double* __restrict alpha = b1.alpha.data();
+        const double* __restrict beta = b1.beta.data();
+        const double* __restrict gamma = b1.gamma.data();
+        const double* __restrict vp_share = b1.vp_share.data();
+        const std::size_t size = b1.P.size();
+        for (std::size_t j = 0; j < size; ++j) {
+            bound[j] = s_lower_bound(P_0, P[j],
+                                     max_on_unit_interval(Q_sum(q0, {alpha[j], beta[j], gamma[j]})));
+            x[j] = screen_mb.scaled(vp_share_0 + vp_share[j]);
         }
     }
 
