@@ -237,12 +237,12 @@ public:
 
     double kept(std::int32_t k) const { return kept_s_mb[static_cast<std::size_t>(k)]; }
 
-    // False when no offer of a group with about this vp and an s of at least
-    // s_bound could displace a kept record. Offers outside every bin are
-    // dropped by the store, so bins beyond the ends count as unbeatable.
     // x = vp (B - 1) + 0.5, whose integer part is the bin.
     double scaled(double vp_approx) const { return vp_approx * scale_mb + 0.5; }
 
+    // False when no offer of a group with about this scaled vp and an s of at
+    // least s_bound could displace a kept record. Offers outside every bin
+    // are dropped by the store, so bins beyond the ends count as unbeatable.
     bool may_improve_at(double x, double s_bound) const
     {
         std::int32_t k = -1;
