@@ -55,6 +55,18 @@ void run_blocks(unsigned long n_blocks, unsigned long n_lines_per_block, line_tp
     }
 }
 
+// When the input fails, the lines of the blocks completed before are output
+// already made: they are written out before the failure is reported. If that
+// write fails too, both failures are reported.
+void write_completed_lines(output_buffer_tp& buffer, const std::exception& input_failure)
+{
+    try {
+        buffer.flush();
+    } catch (const write_error_tp& write_error) {
+        throw std::runtime_error(std::string(input_failure.what()) + "\n" + write_error.what());
+    }
+}
+
 }  // namespace
 
 void create_table(unsigned long n_blocks, unsigned long n_lines_per_block,
@@ -70,13 +82,11 @@ void create_table(unsigned long n_blocks, unsigned long n_lines_per_block,
     reader.skip_header();
     try {
         run_blocks(n_blocks, n_lines_per_block, line, reader, buffer);
-    } catch (const unreadable_record_error_tp& bad_record) {
-        // The completed blocks' lines are output already written: out they go.
-        try {
-            buffer.flush();
-        } catch (const write_error_tp& write_error) {
-            throw std::runtime_error(std::string(bad_record.what()) + "\n" + write_error.what());
-        }
+    } catch (const unreadable_record_error_tp& e) {
+        write_completed_lines(buffer, e);
+        throw;
+    } catch (const read_error_tp& e) {
+        write_completed_lines(buffer, e);
         throw;
     }
     buffer.flush();

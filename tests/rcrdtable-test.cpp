@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -241,6 +244,64 @@ TEST(rcrdtable_table, tokens_that_are_not_wholly_numbers)
         const run_tp r = run_table(1, 1, 1, std::string("h\n0 0 ") + token + " 0\n");
         EXPECT_NE(r.error.find("is not a number"), std::string::npos) << token << ": " << r.error;
         EXPECT_EQ(r.out, "") << token;
+    }
+}
+
+// Gives `good` bytes, then fails as a broken disk would.
+class failing_source_tp : public byte_source_tp {
+public:
+    failing_source_tp(std::string bytes, std::size_t good) : bytes_mb{std::move(bytes)}, good_mb{good} {}
+    std::size_t read(char* to, std::size_t size) override
+    {
+        if (position_mb == good_mb)
+            throw read_error_tp(EIO);
+        const std::size_t n = std::min(size, good_mb - position_mb);
+        std::memcpy(to, bytes_mb.data() + position_mb, n);
+        position_mb += n;
+        return n;
+    }
+    void give_back(std::size_t) override {}
+
+private:
+    std::string bytes_mb;
+    std::size_t good_mb, position_mb = 0;
+};
+
+// Blocks 0 and 1 are complete before the read fails in block 2.
+TEST(rcrdtable_table, read_error_keeps_the_completed_blocks)
+{
+    const std::string input = records({"1", "2", "3", "4", "5", "6"});
+    failing_source_tp in(input, input.find("4 0.25 5"));
+    string_sink_tp out;
+    try {
+        create_table(3, 2, 1, in, out, 4);
+        ADD_FAILURE() << "no error";
+    } catch (const read_error_tp& e) {
+        EXPECT_STREQ(e.what(), "Reading standard input failed: Input/output error.");
+    }
+    EXPECT_EQ(out.text(), "1.5 \n3.5 \n");
+}
+
+// A sink that takes nothing.
+class full_sink_tp : public byte_sink_tp {
+public:
+    void write(const char*, std::size_t size) override
+    {
+        if (size)
+            throw write_error_tp(ENOSPC);
+    }
+};
+
+TEST(rcrdtable_table, bad_record_and_full_disk_are_both_reported)
+{
+    memory_source_tp in(records({"1", "2", "x"}));
+    full_sink_tp out;
+    try {
+        create_table(2, 2, 1, in, out);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Record 3 of 4 (number 3 of 4) cannot be read: \"x\" is not a number.\n"
+                               "Writing standard output failed: No space left on device.");
     }
 }
 
