@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -196,6 +198,36 @@ TEST(min_s_vps, output_table_format)
           "\t0.20202\t0.20202\n"
           "83\t0.0833291\t5.57529e-06\t0\t0.999949\t0.010101\t1\t0.10101\t1\t0\t1\n";
     EXPECT_EQ(table_of(store), expected);
+}
+
+// N^3 (3N - 2) offers per value of i_a_0, 3N^5 - 2N^4 in all: 64 for N = 2.
+TEST(min_s_vps, number_and_order_of_offers)
+{
+    for (long long N : {2, 3, 4, 7}) {
+        long long all = 0;
+        for (int i_a_0 = 0; i_a_0 < N; ++i_a_0) {
+            long long slice = 0;
+            for_each_offer_of_slice(static_cast<int>(N), i_a_0, [&](auto...) { ++slice; });
+            EXPECT_EQ(slice, N * N * N * (3 * N - 2)) << "N=" << N;
+            all += slice;
+        }
+        EXPECT_EQ(all, 3 * N * N * N * N * N - 2 * N * N * N * N) << "N=" << N;
+    }
+    // N = 2, i_a_0 = 0: the equal-index block first (gamma_1 fastest), then
+    // i_b_0 = 1 with the equal-gamma offer before the crossed one.
+    std::vector<std::array<int, 7>> offers;
+    for_each_offer_of_slice(2, 0, [&](int a, int b, int z0, int z1, int w0, int w1, int n) {
+        offers.push_back({a, b, z0, z1, w0, w1, n});
+    });
+    ASSERT_EQ(offers.size(), 32u);
+    EXPECT_EQ(offers[0], (std::array<int, 7>{0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(offers[1], (std::array<int, 7>{0, 0, 0, 0, 0, 1, 1}));
+    EXPECT_EQ(offers[2], (std::array<int, 7>{0, 0, 0, 0, 1, 0, 1}));
+    EXPECT_EQ(offers[4], (std::array<int, 7>{0, 0, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(offers[16], (std::array<int, 7>{0, 1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(offers[17], (std::array<int, 7>{0, 1, 0, 0, 0, 1, 1}));
+    EXPECT_EQ(offers[18], (std::array<int, 7>{0, 1, 0, 0, 1, 1, 1}));
+    EXPECT_EQ(offers[19], (std::array<int, 7>{0, 1, 0, 0, 1, 0, 1}));
 }
 
 // The sampler leaves the store exactly as the literal offers would.

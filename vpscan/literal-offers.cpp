@@ -4,22 +4,12 @@
 
 void offer_slice_literally(min_s_vps_tp& store, std::int32_t n_steps, std::int32_t i_a_0)
 {
-    const std::int32_t n = n_steps - 1;
-    for (std::int32_t i_b_0 = 0; i_b_0 <= n; ++i_b_0)
-        for (std::int32_t i_beta_0 = 0; i_beta_0 <= n; ++i_beta_0)
-            for (std::int32_t i_beta_1 = 0; i_beta_1 <= n; ++i_beta_1)
-                for (std::int32_t i_gamma_0 = 0; i_gamma_0 <= n; ++i_gamma_0) {
-                    if (i_b_0 == i_a_0) {
-                        for (std::int32_t i_gamma_1 = 0; i_gamma_1 <= n; ++i_gamma_1)
-                            store.try_to_store(i_a_0, i_b_0, i_beta_0, i_beta_1, i_gamma_0,
-                                               i_gamma_1, n);
-                    } else {
-                        store.try_to_store(i_a_0, i_b_0, i_beta_0, i_beta_1, i_gamma_0,
-                                           i_gamma_0, n);
-                        store.try_to_store(i_a_0, i_b_0, i_beta_0, i_beta_1, i_gamma_0,
-                                           n - i_gamma_0, n);
-                    }
-                }
+    for_each_offer_of_slice(n_steps, i_a_0,
+                            [&store](std::int32_t a, std::int32_t b, std::int32_t beta_0,
+                                     std::int32_t beta_1, std::int32_t gamma_0,
+                                     std::int32_t gamma_1, std::int32_t i_max) {
+                                store.try_to_store(a, b, beta_0, beta_1, gamma_0, gamma_1, i_max);
+                            });
 }
 
 void offer_all_literally(min_s_vps_tp& store, std::int32_t n_steps)
