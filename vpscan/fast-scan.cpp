@@ -382,14 +382,11 @@ private:
         }
     }
 
-    static ld row_max(const ld* row_values, std::int32_t n_values)
+    // The largest Q of one beta row, gamma = 0 ... n.
+    ld row_max(const ld* row_values) const
     {
-        ld m = row_values[0];
-        for (std::int32_t i = 1; i < n_values; ++i)
-            m = row_values[i] > m ? row_values[i] : m;
-        return m;
+        return *std::max_element(row_values, row_values + grid_mb.n + 1);
     }
-    ld row_max(const ld* row_values) const { return row_max(row_values, grid_mb.n + 1); }
 
     // i_b_0 != i_a_0: the equal-gamma group (gamma_1 = gamma_0) and the
     // crossed group (gamma_1 = n - gamma_0) of every (beta_0, beta_1).
