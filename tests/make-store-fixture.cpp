@@ -2,6 +2,7 @@
 //
 //   make-store-fixture offer N_STEPS N_BINS FIRST LAST   slices FIRST ... LAST
 //   make-store-fixture merge PART...                     parts in slice order
+//   make-store-fixture sample N_STEPS N_BINS             the fast sampler's store
 //
 // Both write the store in the fixture format to standard output. Progress
 // (one slice number as each slice is done) goes to standard error.
@@ -21,7 +22,8 @@ namespace {
 int usage()
 {
     std::cerr << "usage: make-store-fixture offer N_STEPS N_BINS FIRST LAST\n"
-                 "       make-store-fixture merge PART...\n";
+                 "       make-store-fixture merge PART...\n"
+                 "       make-store-fixture sample N_STEPS N_BINS\n";
     return 2;
 }
 
@@ -35,6 +37,16 @@ int offer(int n_steps, int n_bins, int first, int last)
         std::cerr << ' ' << i_a_0 << std::flush;
     }
     std::cerr << '\n';
+    store_fixture::write(std::cout, store_fixture::fixture_of(store));
+    return 0;
+}
+
+int sample(int n_steps, int n_bins)
+{
+    if (n_bins < 1)
+        return usage();
+    min_s_vps_tp store(n_steps, n_bins);
+    store.sample();
     store_fixture::write(std::cout, store_fixture::fixture_of(store));
     return 0;
 }
@@ -64,6 +76,8 @@ int main(int argc, char** argv)
         if (mode == "offer" && argc == 6)
             status = offer(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
                            std::atoi(argv[5]));
+        else if (mode == "sample" && argc == 4)
+            status = sample(std::atoi(argv[2]), std::atoi(argv[3]));
         else if (mode == "merge" && argc > 2)
             status = merge(std::vector<std::string>(argv + 2, argv + argc));
         else

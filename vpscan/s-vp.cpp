@@ -69,24 +69,38 @@ long double P_b_zero(double x, double z)
     return ld{0.5} * (X * X) * (Z * Z);
 }
 
-long double P_general(double x, double y, double z)
+P_general_row_tp::P_general_row_tp(double x, double y)
 {
-    const ld X = x, Y = y, Z = z;
+    const ld X = x, Y = y;
     const ld x2 = X * X, y2 = Y * Y;
     const ld x4 = x2 * x2, y4 = y2 * y2;
-    const ld x6 = x2 * x4, y6 = y2 * y4;
+    x6_mb = x2 * x4;
+    y6_mb = y2 * y4;
+    // x4 * y2 * Z * (4 - 7 Z) is ((x4 * y2) * Z) * (4 - 7 Z): its first product
+    // depends on x and y alone. Likewise x2 * y4 and 2 x4 y4 / d3 below.
+    x4_y2_mb = x4 * y2;
+    x2_y4_mb = x2 * y4;
     const ld d = x2 - y2;
     const ld d2 = d * d;
     const ld d3 = d * d2;
-    // The four terms of the numerator, added left to right.
-    const ld numerator = x6 * (Z * Z) + y6 * ((1 - Z) * (1 - Z))
-                         + x4 * y2 * Z * (4 - 7 * Z) + x2 * y4 * (1 - Z) * (7 * Z - 3);
+    two_d2_mb = 2 * d2;
+    log_factor_mb = 2 * x4 * y4 / d3;
     // x / y is rounded to double before the logarithm, whose result stays extended.
-    const ld log_ratio = logl(static_cast<double>(X / Y));
+    log_ratio_mb = logl(static_cast<double>(X / Y));
+}
+
+long double P_general_row_tp::of_z(double z) const
+{
+    const ld Z = z;
+    // The four terms of the numerator, added left to right.
+    const ld numerator = x6_mb * (Z * Z) + y6_mb * ((1 - Z) * (1 - Z))
+                         + x4_y2_mb * Z * (4 - 7 * Z) + x2_y4_mb * (1 - Z) * (7 * Z - 3);
     // Near x = y both summands reach ~1e8 and cancel to ~1/3: this is where the
     // extended intermediates matter.
-    return numerator / (2 * d2) + (1 - 6 * Z * (1 - Z)) * (2 * x4 * y4 / d3) * log_ratio;
+    return numerator / two_d2_mb + (1 - 6 * Z * (1 - Z)) * log_factor_mb * log_ratio_mb;
 }
+
+long double P_general(double x, double y, double z) { return P_general_row_tp(x, y).of_z(z); }
 
 long double root_u_1mu(double u)
 {

@@ -79,6 +79,20 @@ double P(P_rule_tp rule, double x, double y, double z);
 
 // Rule 4 of the branch term (x > 0, y > 0, x != y).
 long double P_general(double x, double y, double z);
+
+// Rule 4 split at z: everything that depends on x and y alone (the powers,
+// d^2, d^3, the logarithm) once, the rest per z. The operations are the very
+// ones of P_general, in the same order, and the parts are kept in extended
+// precision, so of_z(z) equals P_general(x, y, z) bit for bit; P_general is
+// written through it.
+class P_general_row_tp {
+public:
+    P_general_row_tp(double x, double y);
+    long double of_z(double z) const;
+
+private:
+    long double x6_mb, y6_mb, x4_y2_mb, x2_y4_mb, two_d2_mb, log_factor_mb, log_ratio_mb;
+};
 // Rules 1 to 3, the limits of rule 4.
 long double P_equal(double x);
 long double P_a_zero(double y, double z);

@@ -1,0 +1,179 @@
+#include "bin-screen.h"
+
+#include "min-s-vps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// Every offer displaces a NaN: to the bounds it is as weak as an empty bin.
+double beatable_as(double s) { return std::isnan(s) ? infinity : s; }
+
+// The float at or above s, so that the first stage never sees a kept s
+// smaller than the real one.
+float rounded_up(double s)
+{
+    float f = static_cast<float>(s);
+    if (static_cast<double>(f) < s)
+        f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+}
+
+// Padding: an s far above any kept one and no Q, so the lane never passes.
+constexpr float padding_P = 1e30f;
+
+template <typename pick_tp>
+void fill_column(std::vector<float>& column, const branch_table_tp& table, float padding,
+                 pick_tp pick)
+{
+    const std::size_t padded =
+        (table.size() + screen_lane_block - 1) / screen_lane_block * screen_lane_block;
+    column.assign(padded, padding);
+    for (std::size_t j = 0; j < table.size(); ++j)
+        column[j] = static_cast<float>(pick(table[j]));
+}
+
+}  // namespace
+
+bool simd_path_supported(simd_path_tp path)
+{
+    switch (path) {
+    case simd_path_tp::plain: return true;
+    case simd_path_tp::avx2: return __builtin_cpu_supports("avx2");
+    case simd_path_tp::avx512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")
+               && __builtin_cpu_supports("avx512bw");
+    }
+    return false;
+}
+
+simd_path_tp best_simd_path()
+{
+    for (simd_path_tp path : {simd_path_tp::avx512, simd_path_tp::avx2})
+        if (simd_path_supported(path))
+            return path;
+    return simd_path_tp::plain;
+}
+
+const char* simd_path_name(simd_path_tp path)
+{
+    switch (path) {
+    case simd_path_tp::plain: return "plain";
+    case simd_path_tp::avx2: return "avx2";
+    case simd_path_tp::avx512: return "avx512";
+    }
+    return "unknown";
+}
+
+void screen_columns_tp::fill(const branch_table_tp& branch_1, bool mirrored)
+{
+    fill_column(P_mb, branch_1, padding_P, [](const branch_tp& b) { return b.P_mb; });
+    // Mirrored: Q_1(1 - w) = (alpha + beta) - beta w + gamma sqrt(w (1 - w)).
+    fill_column(alpha_mb, branch_1, 0, [mirrored](const branch_tp& b) {
+        return mirrored ? b.shape_mb.alpha_mb + b.shape_mb.beta_mb : b.shape_mb.alpha_mb;
+    });
+    fill_column(beta_mb, branch_1, 0, [mirrored](const branch_tp& b) {
+        return mirrored ? -b.shape_mb.beta_mb : b.shape_mb.beta_mb;
+    });
+    fill_column(gamma_mb, branch_1, 0, [](const branch_tp& b) { return b.shape_mb.gamma_mb; });
+    fill_column(vp_share_mb, branch_1, 0, [](const branch_tp& b) { return b.vp_share_mb; });
+}
+
+screen_lanes_tp screen_columns_tp::lanes() const
+{
+    return {P_mb.data(),     alpha_mb.data(),    beta_mb.data(),
+            gamma_mb.data(), vp_share_mb.data(), P_mb.size()};
+}
+
+double edge_margin(std::int32_t n_bins)
+{
+    return std::max(1e-9, 1e-13 * (static_cast<double>(n_bins) - 1));
+}
+
+double lane_edge_margin(std::int32_t n_bins)
+{
+    return std::max(1e-3, std::ldexp(static_cast<double>(n_bins) - 1, -20));
+}
+
+screen_tp::screen_tp(const min_s_vps_tp& store, simd_path_tp path)
+    : n_bins_mb{static_cast<std::int32_t>(store.bins_mb.size())},
+      scale_mb{static_cast<double>(store.bins_mb.size()) - 1},
+      edge_margin_mb{edge_margin(n_bins_mb)}, kept_s_mb(store.bins_mb.size(), infinity),
+      nearby_max_mb(store.bins_mb.size() + 2),
+      // Beyond a quarter bin of float error the first stage cannot place a
+      // group; then it passes everything to the second.
+      lanes_usable_mb{lane_edge_margin(n_bins_mb) <= 0.25},
+      lane_edge_margin_mb{static_cast<float>(lane_edge_margin(n_bins_mb))},
+      lane_kept_mb(2 * (store.bins_mb.size() + 2), std::numeric_limits<float>::infinity())
+{
+    switch (path) {
+    case simd_path_tp::avx512: lanes_kernel_mb = screen_lanes_avx512; break;
+    case simd_path_tp::avx2: lanes_kernel_mb = screen_lanes_avx2; break;
+    case simd_path_tp::plain: lanes_kernel_mb = screen_lanes_plain; break;
+    }
+    for (std::int32_t k = 0; k < n_bins_mb; ++k)
+        if (const s_vp_tp* kept = store.bins_mb[static_cast<std::size_t>(k)].get())
+            kept_s_mb[static_cast<std::size_t>(k)] = beatable_as(kept->s_mb);
+    for (std::int32_t j = -1; j <= n_bins_mb; ++j)
+        refresh(j);
+}
+
+void screen_tp::set_kept(std::int32_t k, double s)
+{
+    kept_s_mb[static_cast<std::size_t>(k)] = beatable_as(s);
+    for (std::int32_t j = k - 1; j <= k + 1; ++j)
+        refresh(j);
+}
+
+void screen_tp::refresh(std::int32_t j)
+{
+    if (j < -1 || j > n_bins_mb)
+        return;
+    double m = -infinity;
+    for (std::int32_t i = std::max(j - 1, 0); i <= std::min(j + 1, n_bins_mb - 1); ++i)
+        m = std::max(m, kept_s_mb[static_cast<std::size_t>(i)]);
+    const auto entry = static_cast<std::size_t>(j + 1);
+    nearby_max_mb[entry] = m;
+    const bool inside = j >= 0 && j < n_bins_mb;
+    lane_kept_mb[2 * entry] = rounded_up(inside ? kept_s_mb[static_cast<std::size_t>(j)] : m);
+    lane_kept_mb[2 * entry + 1] = rounded_up(m);
+}
+
+bool screen_tp::may_improve_at(double x, double s_bound) const
+{
+    std::int32_t k = -1;
+    if (x >= n_bins_mb) {
+        k = n_bins_mb;
+    } else if (x >= 0) {
+        k = static_cast<std::int32_t>(x);
+        const double from_edge = x - k;
+        if (from_edge > edge_margin_mb && from_edge < 1 - edge_margin_mb)
+            return s_bound < kept_s_mb[static_cast<std::size_t>(k)];
+    }
+    return s_bound < nearby_max_mb[static_cast<std::size_t>(k + 1)];
+}
+
+std::int32_t screen_tp::flag_lanes(const screen_columns_tp& columns, const branch_tp& b0,
+                                   std::int32_t* flags) const
+{
+    const screen_lanes_tp lanes = columns.lanes();
+    if (!lanes_usable_mb) {
+        std::fill(flags, flags + lanes.size, 1);
+        return static_cast<std::int32_t>(lanes.size);
+    }
+    const screen_row_tp row{static_cast<float>(one_third + b0.P_mb),
+                            static_cast<float>(b0.shape_mb.alpha_mb),
+                            static_cast<float>(b0.shape_mb.beta_mb),
+                            static_cast<float>(b0.shape_mb.gamma_mb),
+                            static_cast<float>(b0.vp_share_mb),
+                            static_cast<float>(scale_mb),
+                            static_cast<float>(n_bins_mb),
+                            lane_edge_margin_mb,
+                            static_cast<float>(6 * lane_margin),
+                            lane_kept_mb.data()};
+    return lanes_kernel_mb(&lanes, &row, flags);
+}

@@ -1,0 +1,98 @@
+// The screen: a cheap test, for a group of offers that share one bin, of
+// whether any of them could displace the record that its bin keeps. It
+// works from an approximate vp and never needs the exact bin.
+#pragma once
+
+#include "branch-tables.h"
+#include "screen-kernel.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class min_s_vps_tp;
+
+// The vector code of the first stage, chosen at run time from what the
+// processor has; every path gives the same flags up to its margins and the
+// same store in the end.
+enum class simd_path_tp { plain, avx2, avx512 };
+
+simd_path_tp best_simd_path();
+bool simd_path_supported(simd_path_tp path);
+const char* simd_path_name(simd_path_tp path);
+
+// Branch 1 of one (a, b) pair's groups for the first stage: single-precision
+// columns over beta_1, padded to whole lane blocks with entries that never
+// pass. The crossed group's Q shape is stored mirrored (see screen_lanes_tp).
+class screen_columns_tp {
+public:
+    void fill(const branch_table_tp& branch_1, bool mirrored);
+    screen_lanes_tp lanes() const;
+
+private:
+    std::vector<float> P_mb, alpha_mb, beta_mb, gamma_mb, vp_share_mb;
+};
+
+// Margins of the first stage. Its bound differs from the exact one by float
+// roundings of numbers below 25 (D above): about 1e-5 in D, 2e-6 in s, and
+// the square test needs another 2e-6 in D where Bt^2 + G^2 is small; the
+// margin is 3e-5 in s (1.8e-4 in D), several times that. Its approximate vp
+// is within 2.5e-7 (B - 1) of the exact one in bin units, so the neighbours
+// count within lane_edge_margin of a bin edge. Checked by
+// tests/screen-margin-test.cpp (every group up to 16 steps passes when its
+// bin keeps just above its exact least s) and tests/bin-screen-test.cpp
+// (bins near edges).
+inline constexpr double lane_margin = 3e-5;
+double lane_edge_margin(std::int32_t n_bins);
+
+// The second stage, in double precision, for the lanes the first passed:
+// the approximate vp is the sum of the two branches' rounded shares P_m - T_m,
+// within 1e-16 of the exact vp (a few roundings of numbers below 1/2). Scaled
+// by B - 1 < 2^31 that moves x = vp (B - 1) + 0.5 by less than 1e-6, so the
+// exact bin is the approximate one unless x lies within edge_margin of a bin
+// edge, and a neighbour at worst: there the test compares with the largest
+// kept s of the three bins. Checked by tests/bin-screen-test.cpp.
+double edge_margin(std::int32_t n_bins);
+
+class screen_tp {
+public:
+    screen_tp(const min_s_vps_tp& store, simd_path_tp path);
+
+    // s of the record bin k now holds.
+    void set_kept(std::int32_t k, double s);
+
+    double kept(std::int32_t k) const { return kept_s_mb[static_cast<std::size_t>(k)]; }
+
+    // x = vp (B - 1) + 0.5, whose integer part is the bin.
+    double scaled(double vp_approx) const { return vp_approx * scale_mb + 0.5; }
+
+    // Second stage: false when no offer of a group with about this scaled vp
+    // and an s of at least s_bound could displace a kept record. Offers outside
+    // every bin are dropped by the store, so bins beyond the ends count as
+    // unbeatable.
+    bool may_improve_at(double x, double s_bound) const;
+
+    // First stage over one row of groups: flags[j] for every lane of columns,
+    // with branch 0 given by b0; returns the number of flags set. Without a
+    // usable first stage (bins too narrow for float) every lane is flagged.
+    std::int32_t flag_lanes(const screen_columns_tp& columns, const branch_tp& b0,
+                            std::int32_t* flags) const;
+
+private:
+    using lanes_kernel_tp = std::int32_t (*)(const screen_lanes_tp*, const screen_row_tp*,
+                                             std::int32_t*);
+
+    void refresh(std::int32_t j);
+
+    std::int32_t n_bins_mb;
+    double scale_mb;
+    double edge_margin_mb;
+    std::vector<double> kept_s_mb;
+    // Entry k + 1: the largest kept s of bins k - 1, k, k + 1, for k = -1 ... B.
+    std::vector<double> nearby_max_mb;
+    // The first stage's table (screen_row_tp::kept_table) and its kernel.
+    bool lanes_usable_mb;
+    float lane_edge_margin_mb;
+    std::vector<float> lane_kept_mb;
+    lanes_kernel_tp lanes_kernel_mb;
+};

@@ -1,0 +1,81 @@
+// The grid's ratios and, for one pair of amplitudes, the branch quantities at
+// every beta: what the fast scan reads instead of building records.
+#pragma once
+
+#include "Q-bound.h"
+#include "s-vp.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The ratios of the grid 0 ... n and the roots that the record derives from them.
+struct grid_tp {
+    std::int32_t n_mb;
+    std::vector<double> ratio_mb;       // i / n, as stored
+    std::vector<long double> root_mb;   // sqrt(u (1 - u)) of that ratio, extended
+    std::vector<double> root_approx_mb; // the same rounded to double
+    std::vector<double> complement_mb;  // sqrt(1 - (i / n)^2)
+
+    explicit grid_tp(std::int32_t n);
+
+    double ratio(std::int32_t i) const { return ratio_mb[static_cast<std::size_t>(i)]; }
+    long double root(std::int32_t i) const { return root_mb[static_cast<std::size_t>(i)]; }
+    double complement(std::int32_t i) const { return complement_mb[static_cast<std::size_t>(i)]; }
+};
+
+// One branch of a configuration at one beta index, all but its gamma.
+struct branch_tp {
+    double x_mb, y_mb, z_mb;
+    long double root_z_mb;
+    double P_mb;
+    long double minus_T_mb;
+    bool T_left_out_mb;
+    Q_shape_tp shape_mb;
+    double vp_share_mb;  // P - T rounded to double: the branch's share of vp, approximately
+
+    // Q_m at gamma index i_gamma, exactly as the record computes it.
+    long double Q(const grid_tp& grid, std::int32_t i_gamma) const
+    {
+        return branch::Q(x_mb, y_mb, z_mb, grid.ratio(i_gamma), root_z_mb, grid.root(i_gamma));
+    }
+};
+
+using branch_table_tp = std::vector<branch_tp>;
+
+// The branch with amplitudes x, y at every beta index 0 ... n, its branch term
+// by the given rule; T_left_out where both amplitudes vanish.
+branch_table_tp branch_table(const grid_tp& grid, double x, double y, branch::P_rule_tp rule,
+                             bool T_left_out);
+
+// vp after adding one branch to the partial sum vp, in the record's order.
+double vp_after(double vp, const branch_tp& b);
+
+// Q_m of one branch at every gamma of one beta row, in one of two precisions:
+// exact (the record's extended value) or approximate (double arithmetic on
+// the branch's Q shape, within Q_approx_error of the exact value). Rows are
+// filled when first asked for; the storage is reused from table to table.
+template <typename value_tp>
+class Q_rows_tp {
+public:
+    explicit Q_rows_tp(const grid_tp& grid);
+
+    // Starts over for another branch table; it is read until the next reset.
+    void reset(const branch_table_tp& branches);
+    const value_tp* row(std::int32_t i_beta);
+
+private:
+    const grid_tp& grid_mb;
+    const branch_table_tp* branches_mb = nullptr;
+    std::size_t size_mb;
+    std::vector<value_tp> values_mb;
+    std::vector<bool> filled_mb;
+};
+
+using Q_exact_rows_tp = Q_rows_tp<long double>;
+using Q_approx_rows_tp = Q_rows_tp<double>;
+
+// |approximate Q - exact Q| stays below this: the shape's three coefficients
+// and the double roots each carry a few roundings of numbers below 4 (about
+// 1e-15 in all). Checked by tests/screen-margin-test.cpp.
+inline constexpr double Q_approx_error = 4e-15;

@@ -1,0 +1,51 @@
+// The screen's first stage: for every beta_1 of one beta_0 row, in single
+// precision across vector lanes, whether a group may beat its bin's kept s.
+// One loop (screen-lanes-loop.h), compiled once per instruction set; the scan picks one at run
+// time. Nothing here may use an inline function shared with other code (the
+// wider builds would otherwise replace it for everyone), hence plain C types.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Branch 1 of a row's groups, one entry per beta_1, in single precision. The
+// crossed group's columns are stored already mirrored (alpha + beta, -beta),
+// so that for both groups Q's shape is the plain sum of the branches' shapes.
+// size is a multiple of screen_lane_block; the padding never passes.
+struct screen_lanes_tp {
+    const float* P;
+    const float* alpha;
+    const float* beta;
+    const float* gamma;
+    const float* vp_share;
+    std::size_t size;
+};
+
+// Branch 0 of the row, and the screen's constants.
+struct screen_row_tp {
+    float third_plus_P_0;  // 1/3 + P_0
+    float alpha_0, beta_0, gamma_0;
+    float vp_share_0;
+    float scale;        // B - 1
+    float n_bins;       // B
+    float edge_margin;  // distance from a bin edge at which the neighbours count
+    float six_margin;   // 6 times the margin in s (see bin-screen.h)
+    // For j = -1 ... B (index 2 (j + 1)): the kept s of bin j, then the largest
+    // kept s of bins j - 1 ... j + 1; both rounded up to float, +inf for an
+    // empty bin. Entries j = -1 and B hold the neighbour maximum twice.
+    const float* kept_table;
+};
+
+inline constexpr std::size_t screen_lane_block = 16;
+
+// flags[j] = 1 where group j may beat its kept s, else 0, for j < lanes.size;
+// returns the number of flags set. (32-bit flags keep every lane of the loop
+// the same width, which lets it vectorise.)
+extern "C" {
+std::int32_t screen_lanes_plain(const screen_lanes_tp* lanes, const screen_row_tp* row,
+                                std::int32_t* flags);
+std::int32_t screen_lanes_avx2(const screen_lanes_tp* lanes, const screen_row_tp* row,
+                       std::int32_t* flags);
+std::int32_t screen_lanes_avx512(const screen_lanes_tp* lanes, const screen_row_tp* row,
+                         std::int32_t* flags);
+}

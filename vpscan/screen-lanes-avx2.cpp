@@ -1,0 +1,3 @@
+// The first stage of the screen for AVX2, 8 lanes.
+#define SCREEN_LANES_NAME screen_lanes_avx2
+#include "screen-lanes-loop.h"

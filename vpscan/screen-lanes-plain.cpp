@@ -1,0 +1,3 @@
+// The first stage of the screen for any x86-64 (SSE2).
+#define SCREEN_LANES_NAME screen_lanes_plain
+#include "screen-lanes-loop.h"
