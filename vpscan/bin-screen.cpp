@@ -69,7 +69,7 @@ const char* simd_path_name(simd_path_tp path)
     return "unknown";
 }
 
-void screen_columns_tp::fill(const branch_table_tp& branch_1, bool mirrored)
+void screen_columns_tp::columns_tp::fill(const branch_table_tp& branch_1, bool mirrored)
 {
     fill_column(P_mb, branch_1, padding_P, [](const branch_tp& b) { return b.P_mb; });
     // Mirrored: Q_1(1 - w) = (alpha + beta) - beta w + gamma sqrt(w (1 - w)).
@@ -83,10 +83,20 @@ void screen_columns_tp::fill(const branch_table_tp& branch_1, bool mirrored)
     fill_column(vp_share_mb, branch_1, 0, [](const branch_tp& b) { return b.vp_share_mb; });
 }
 
+screen_column_set_tp screen_columns_tp::columns_tp::set() const
+{
+    return {P_mb.data(), alpha_mb.data(), beta_mb.data(), gamma_mb.data(), vp_share_mb.data()};
+}
+
+void screen_columns_tp::fill(const branch_table_tp& equal_gamma, const branch_table_tp& crossed)
+{
+    equal_mb.fill(equal_gamma, false);
+    crossed_mb.fill(crossed, true);
+}
+
 screen_lanes_tp screen_columns_tp::lanes() const
 {
-    return {P_mb.data(),     alpha_mb.data(),    beta_mb.data(),
-            gamma_mb.data(), vp_share_mb.data(), P_mb.size()};
+    return {equal_mb.set(), crossed_mb.set(), equal_mb.P_mb.size()};
 }
 
 double edge_margin(std::int32_t n_bins)
@@ -162,7 +172,7 @@ std::int32_t screen_tp::flag_lanes(const screen_columns_tp& columns, const branc
 {
     const screen_lanes_tp lanes = columns.lanes();
     if (!lanes_usable_mb) {
-        std::fill(flags, flags + lanes.size, 1);
+        std::fill(flags, flags + lanes.size, 3);
         return static_cast<std::int32_t>(lanes.size);
     }
     const screen_row_tp row{static_cast<float>(one_third + b0.P_mb),

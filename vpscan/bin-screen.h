@@ -22,15 +22,21 @@ bool simd_path_supported(simd_path_tp path);
 const char* simd_path_name(simd_path_tp path);
 
 // Branch 1 of one (a, b) pair's groups for the first stage: single-precision
-// columns over beta_1, padded to whole lane blocks with entries that never
-// pass. The crossed group's Q shape is stored mirrored (see screen_lanes_tp).
+// columns over beta_1 for the equal-gamma and the crossed groups, padded to
+// whole lane blocks with entries that never pass. The crossed group's Q shape
+// is stored mirrored (see screen_column_set_tp).
 class screen_columns_tp {
 public:
-    void fill(const branch_table_tp& branch_1, bool mirrored);
+    void fill(const branch_table_tp& equal_gamma, const branch_table_tp& crossed);
     screen_lanes_tp lanes() const;
 
 private:
-    std::vector<float> P_mb, alpha_mb, beta_mb, gamma_mb, vp_share_mb;
+    struct columns_tp {
+        std::vector<float> P_mb, alpha_mb, beta_mb, gamma_mb, vp_share_mb;
+        void fill(const branch_table_tp& branch_1, bool mirrored);
+        screen_column_set_tp set() const;
+    };
+    columns_tp equal_mb, crossed_mb;
 };
 
 // Margins of the first stage. Its bound differs from the exact one by float
@@ -72,9 +78,10 @@ public:
     // unbeatable.
     bool may_improve_at(double x, double s_bound) const;
 
-    // First stage over one row of groups: flags[j] for every lane of columns,
-    // with branch 0 given by b0; returns the number of flags set. Without a
-    // usable first stage (bins too narrow for float) every lane is flagged.
+    // First stage over one row of groups: flags[j] for every lane of columns
+    // (see screen_lanes_plain), with branch 0 given by b0; returns the number
+    // of non-zero flags. Without a usable first stage (bins too narrow for
+    // float) every group is flagged.
     std::int32_t flag_lanes(const screen_columns_tp& columns, const branch_tp& b0,
                             std::int32_t* flags) const;
 

@@ -1,7 +1,6 @@
 #include "branch-tables.h"
 
 #include <optional>
-#include <type_traits>
 
 grid_tp::grid_tp(std::int32_t n) : n_mb{n}
 {
@@ -40,42 +39,19 @@ double vp_after(double vp, const branch_tp& b)
     return b.T_left_out_mb ? vp : branch::vp_step(vp, b.minus_T_mb);
 }
 
-template <typename value_tp>
-Q_rows_tp<value_tp>::Q_rows_tp(const grid_tp& grid)
-    : grid_mb{grid}, size_mb{static_cast<std::size_t>(grid.n_mb) + 1},
-      values_mb(size_mb * size_mb), filled_mb(size_mb, false)
+void Q_exact_row(const grid_tp& grid, const branch_tp& b, long double* out)
 {
+    for (std::int32_t g = 0; g <= grid.n_mb; ++g)
+        out[g] = b.Q(grid, g);
 }
 
-template <typename value_tp>
-void Q_rows_tp<value_tp>::reset(const branch_table_tp& branches)
+void Q_approx_row(const grid_tp& grid, const branch_tp& b, double* out)
 {
-    branches_mb = &branches;
-    filled_mb.assign(size_mb, false);
+    // Straight-line double arithmetic over the row: it vectorises.
+    const Q_shape_tp q = b.shape_mb;
+    const double* w = grid.ratio_mb.data();
+    const double* root_w = grid.root_approx_mb.data();
+    const std::size_t size = grid.ratio_mb.size();
+    for (std::size_t g = 0; g < size; ++g)
+        out[g] = q.alpha_mb + q.beta_mb * w[g] + q.gamma_mb * root_w[g];
 }
-
-template <typename value_tp>
-const value_tp* Q_rows_tp<value_tp>::row(std::int32_t i_beta)
-{
-    const auto b = static_cast<std::size_t>(i_beta);
-    value_tp* values = &values_mb[b * size_mb];
-    if (filled_mb[b])
-        return values;
-    const branch_tp& branch = (*branches_mb)[b];
-    if constexpr (std::is_same_v<value_tp, double>) {
-        // Straight-line double arithmetic over the row: it vectorises.
-        const Q_shape_tp q = branch.shape_mb;
-        const double* w = grid_mb.ratio_mb.data();
-        const double* root_w = grid_mb.root_approx_mb.data();
-        for (std::size_t g = 0; g < size_mb; ++g)
-            values[g] = q.alpha_mb + q.beta_mb * w[g] + q.gamma_mb * root_w[g];
-    } else {
-        for (std::int32_t g = 0; g <= grid_mb.n_mb; ++g)
-            values[g] = branch.Q(grid_mb, g);
-    }
-    filled_mb[b] = true;
-    return values;
-}
-
-template class Q_rows_tp<long double>;
-template class Q_rows_tp<double>;

@@ -51,29 +51,11 @@ branch_table_tp branch_table(const grid_tp& grid, double x, double y, branch::P_
 // vp after adding one branch to the partial sum vp, in the record's order.
 double vp_after(double vp, const branch_tp& b);
 
-// Q_m of one branch at every gamma of one beta row, in one of two precisions:
-// exact (the record's extended value) or approximate (double arithmetic on
-// the branch's Q shape, within Q_approx_error of the exact value). Rows are
-// filled when first asked for; the storage is reused from table to table.
-template <typename value_tp>
-class Q_rows_tp {
-public:
-    explicit Q_rows_tp(const grid_tp& grid);
-
-    // Starts over for another branch table; it is read until the next reset.
-    void reset(const branch_table_tp& branches);
-    const value_tp* row(std::int32_t i_beta);
-
-private:
-    const grid_tp& grid_mb;
-    const branch_table_tp* branches_mb = nullptr;
-    std::size_t size_mb;
-    std::vector<value_tp> values_mb;
-    std::vector<bool> filled_mb;
-};
-
-using Q_exact_rows_tp = Q_rows_tp<long double>;
-using Q_approx_rows_tp = Q_rows_tp<double>;
+// Q_m of one branch at every gamma 0 ... n of its beta row, into out[0 ... n]:
+// exact (the record's extended values), or approximate (double arithmetic on
+// the branch's Q shape, within Q_approx_error of the exact values).
+void Q_exact_row(const grid_tp& grid, const branch_tp& b, long double* out);
+void Q_approx_row(const grid_tp& grid, const branch_tp& b, double* out);
 
 // |approximate Q - exact Q| stays below this: the shape's three coefficients
 // and the double roots each carry a few roundings of numbers below 4 (about

@@ -71,8 +71,8 @@ public:
     slice_scanner_tp(min_s_vps_tp& store, std::int32_t n_steps, std::int32_t i_a_0,
                      simd_path_tp path)
         : store_mb{store}, grid_mb{n_steps - 1}, i_a_0_mb{i_a_0}, screen_mb{store, path},
-          Q_0_exact_mb{grid_mb}, Q_1_exact_mb{grid_mb}, Q_0_mb{grid_mb}, Q_equal_mb{grid_mb},
-          Q_crossed_mb{grid_mb}
+          Q_exact_mb(2 * static_cast<std::size_t>(n_steps)),
+          Q_approx_mb(2 * static_cast<std::size_t>(n_steps))
     {
     }
 
@@ -92,13 +92,12 @@ private:
     const std::int32_t i_a_0_mb;
     // The kept s of every bin (+inf for an empty one) and the cheap tests.
     screen_tp screen_mb;
-    // Exact Q of both branches for the equal-index groups.
-    Q_exact_rows_tp Q_0_exact_mb, Q_1_exact_mb;
-    // Approximate Q of branch 0, of branch 1 with equal gamma and crossed.
-    Q_approx_rows_tp Q_0_mb, Q_equal_mb, Q_crossed_mb;
+    // One row of Q over gamma for branch 0, then one for branch 1.
+    std::vector<ld> Q_exact_mb;
+    std::vector<double> Q_approx_mb;
     // Branch 1 for the first stage, and its flags for one beta_0 row.
-    screen_columns_tp equal_columns_mb, crossed_columns_mb;
-    std::vector<std::int32_t> equal_flags_mb, crossed_flags_mb;
+    screen_columns_tp columns_mb;
+    std::vector<std::int32_t> flags_mb;
 
     void offer(std::int32_t i_b_0, std::int32_t i_beta_0, std::int32_t i_beta_1,
                std::int32_t i_gamma_0, std::int32_t i_gamma_1, std::int32_t k)
@@ -136,14 +135,14 @@ private:
         const branch_table_tp branch_1 =
             branch_table(grid_mb, grid_mb.complement(a), grid_mb.complement(a),
                          branch::P_rule_tp::equal, a == n);
-        Q_exact_rows_tp& Q_0 = Q_0_exact_mb;
-        Q_exact_rows_tp& Q_1 = Q_1_exact_mb;
-        Q_0.reset(branch_0);
-        Q_1.reset(branch_1);
+        ld* const Q_0_row = Q_exact_mb.data();
+        ld* const Q_1_row = Q_0_row + n + 1;
         std::vector<ld> Q_0_max, Q_1_max;
         for (std::int32_t beta = 0; beta <= n; ++beta) {
-            Q_0_max.push_back(row_max(Q_0.row(beta)));
-            Q_1_max.push_back(row_max(Q_1.row(beta)));
+            Q_exact_row(grid_mb, branch_0[static_cast<std::size_t>(beta)], Q_0_row);
+            Q_0_max.push_back(row_max(Q_0_row));
+            Q_exact_row(grid_mb, branch_1[static_cast<std::size_t>(beta)], Q_1_row);
+            Q_1_max.push_back(row_max(Q_1_row));
         }
 
         for (std::int32_t beta_0 = 0; beta_0 <= n; ++beta_0) {
@@ -154,14 +153,17 @@ private:
                 const double s_min =
                     branch::s_from(b0.P_mb, Q_0_max[static_cast<std::size_t>(beta_0)], b1.P_mb,
                                    Q_1_max[static_cast<std::size_t>(beta_1)]);
+                if (!screen_mb.may_improve_at(screen_mb.scaled(b0.vp_share_mb + b1.vp_share_mb),
+                                              s_min))
+                    continue;
                 const std::optional<std::int32_t> k = promising_bin(vp_after(vp_0, b1), s_min);
                 if (!k)
                     continue;
                 // The first (gamma_0, gamma_1) with that s: gamma_0 first among
                 // those reaching it with the largest Q_1, then gamma_1. Both
                 // searches end at a row's maximum, which reaches s_min.
-                const ld* Q_0_row = Q_0.row(beta_0);
-                const ld* Q_1_row = Q_1.row(beta_1);
+                Q_exact_row(grid_mb, b0, Q_0_row);
+                Q_exact_row(grid_mb, b1, Q_1_row);
                 std::int32_t g0 = 0;
                 while (branch::s_from(b0.P_mb, Q_0_row[g0], b1.P_mb,
                                       Q_1_max[static_cast<std::size_t>(beta_1)])
@@ -203,28 +205,20 @@ private:
         const branch_table_tp crossed =
             branch_table(grid_mb, grid_mb.complement(b), grid_mb.complement(a),
                          branch::P_rule(false, b == n, a == n), false);
-        Q_0_mb.reset(branch_0);
-        Q_equal_mb.reset(equal_gamma);
-        Q_crossed_mb.reset(crossed);
-        equal_columns_mb.fill(equal_gamma, false);
-        crossed_columns_mb.fill(crossed, true);
-        equal_flags_mb.resize(equal_columns_mb.lanes().size);
-        crossed_flags_mb.resize(crossed_columns_mb.lanes().size);
+        columns_mb.fill(equal_gamma, crossed);
+        flags_mb.resize(columns_mb.lanes().size);
 
         for (std::int32_t beta_0 = 0; beta_0 <= n; ++beta_0) {
             const branch_tp& b0 = branch_0[static_cast<std::size_t>(beta_0)];
             // Nearly every row stops here, after the vectorised first stage.
-            const std::int32_t passed =
-                screen_mb.flag_lanes(equal_columns_mb, b0, equal_flags_mb.data())
-                + screen_mb.flag_lanes(crossed_columns_mb, b0, crossed_flags_mb.data());
-            if (passed == 0)
+            if (screen_mb.flag_lanes(columns_mb, b0, flags_mb.data()) == 0)
                 continue;
             const double vp_0 = vp_after(0, b0);
             for (std::int32_t beta_1 = 0; beta_1 <= n; ++beta_1) {
                 const auto j = static_cast<std::size_t>(beta_1);
-                if (equal_flags_mb[j] | crossed_flags_mb[j])
+                if (const std::int32_t flag = flags_mb[j])
                     scan_pair(b, beta_0, beta_1, b0, vp_0, equal_gamma[j], crossed[j],
-                              equal_flags_mb[j] != 0, crossed_flags_mb[j] != 0);
+                              (flag & 1) != 0, (flag & 2) != 0);
             }
         }
     }
@@ -258,11 +252,18 @@ private:
         if (!k_equal && !k_crossed)
             return;
 
+        double* const Q_0_row = Q_approx_mb.data();
+        double* const Q_1_row = Q_0_row + n + 1;
+        Q_approx_row(grid_mb, b0, Q_0_row);
         std::optional<group_min_tp> m_equal, m_crossed;
-        if (k_equal)
-            m_equal = group_min(b0, be, Q_0_mb.row(beta_0), Q_equal_mb.row(beta_1), false);
-        if (k_crossed)
-            m_crossed = group_min(b0, bc, Q_0_mb.row(beta_0), Q_crossed_mb.row(beta_1), true);
+        if (k_equal) {
+            Q_approx_row(grid_mb, be, Q_1_row);
+            m_equal = group_min(b0, be, Q_0_row, Q_1_row, false);
+        }
+        if (k_crossed) {
+            Q_approx_row(grid_mb, bc, Q_1_row);
+            m_crossed = group_min(b0, bc, Q_0_row, Q_1_row, true);
+        }
         if (m_equal && m_crossed && *k_equal == *k_crossed) {
             // Offered alternately, equal-gamma first at each gamma_0.
             const bool equal_first = m_equal->s_mb < m_crossed->s_mb

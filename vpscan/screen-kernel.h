@@ -1,23 +1,30 @@
 // The screen's first stage: for every beta_1 of one beta_0 row, in single
-// precision across vector lanes, whether a group may beat its bin's kept s.
-// One loop (screen-lanes-loop.h), compiled once per instruction set; the scan picks one at run
-// time. Nothing here may use an inline function shared with other code (the
-// wider builds would otherwise replace it for everyone), hence plain C types.
+// precision across vector lanes, whether the equal-gamma group and the
+// crossed group may beat their bin's kept s. One loop (screen-lanes-loop.h),
+// compiled once per instruction set; the scan picks one at run time. Nothing
+// here may use an inline function shared with other code (the wider builds
+// would otherwise replace it for everyone), hence plain C types.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// Branch 1 of a row's groups, one entry per beta_1, in single precision. The
-// crossed group's columns are stored already mirrored (alpha + beta, -beta),
-// so that for both groups Q's shape is the plain sum of the branches' shapes.
-// size is a multiple of screen_lane_block; the padding never passes.
-struct screen_lanes_tp {
+// Branch 1 of one kind of group, one entry per beta_1, in single precision.
+// The crossed group's columns are stored already mirrored (alpha + beta,
+// -beta), so that for both kinds Q's shape is the plain sum of the branches'
+// shapes.
+struct screen_column_set_tp {
     const float* P;
     const float* alpha;
     const float* beta;
     const float* gamma;
     const float* vp_share;
+};
+
+// Both kinds of a row; size is a multiple of screen_lane_block, and the
+// padding never passes.
+struct screen_lanes_tp {
+    screen_column_set_tp equal, crossed;
     std::size_t size;
 };
 
@@ -38,14 +45,15 @@ struct screen_row_tp {
 
 inline constexpr std::size_t screen_lane_block = 16;
 
-// flags[j] = 1 where group j may beat its kept s, else 0, for j < lanes.size;
-// returns the number of flags set. (32-bit flags keep every lane of the loop
-// the same width, which lets it vectorise.)
+// flags[j]: bit 0 set where the equal-gamma group of beta_1 = j may beat its
+// kept s, bit 1 likewise for the crossed group; returns the number of
+// non-zero flags. (32-bit flags keep every lane of the loop the same width,
+// which lets it vectorise.)
 extern "C" {
 std::int32_t screen_lanes_plain(const screen_lanes_tp* lanes, const screen_row_tp* row,
                                 std::int32_t* flags);
 std::int32_t screen_lanes_avx2(const screen_lanes_tp* lanes, const screen_row_tp* row,
-                       std::int32_t* flags);
+                               std::int32_t* flags);
 std::int32_t screen_lanes_avx512(const screen_lanes_tp* lanes, const screen_row_tp* row,
-                         std::int32_t* flags);
+                                 std::int32_t* flags);
 }

@@ -6,6 +6,12 @@
 // with, the bound test  1/3 + P - (A + Bt/2 + sqrt(Bt^2 + G^2)/2) / 3 - margin < K
 // is rearranged into  D < sqrt(Bt^2 + G^2),  D = 6 (1/3 + P - K) - 2 A - Bt - 6 margin,
 // and decided without a square root: D < 0, or D^2 < Bt^2 + G^2.
+//
+// The two groups of a (beta_0, beta_1) differ only by crossing, so their vp
+// agree up to rounding and they share one lookup of the kept s: the own bin
+// of the equal-gamma group's x when both x lie inside it, away from its edges
+// by the margin, else the neighbours' maximum, which covers both while the
+// two x lie within half a bin of each other; beyond that both groups pass.
 #include "screen-kernel.h"
 
 #ifndef SCREEN_LANES_NAME
@@ -14,42 +20,60 @@
 // No #pragma once: each variant includes this exactly once.
 
 extern "C" std::int32_t SCREEN_LANES_NAME(const screen_lanes_tp* lanes, const screen_row_tp* row,
-                                  std::int32_t* flags)
+                                          std::int32_t* flags)
 {
-    const float* __restrict P = lanes->P;
-    const float* __restrict alpha = lanes->alpha;
-    const float* __restrict beta = lanes->beta;
-    const float* __restrict gamma = lanes->gamma;
-    const float* __restrict vp_share = lanes->vp_share;
+    const float* __restrict P_e = lanes->equal.P;
+    const float* __restrict alpha_e = lanes->equal.alpha;
+    const float* __restrict beta_e = lanes->equal.beta;
+    const float* __restrict gamma_e = lanes->equal.gamma;
+    const float* __restrict vp_share_e = lanes->equal.vp_share;
+    const float* __restrict P_c = lanes->crossed.P;
+    const float* __restrict alpha_c = lanes->crossed.alpha;
+    const float* __restrict beta_c = lanes->crossed.beta;
+    const float* __restrict gamma_c = lanes->crossed.gamma;
+    const float* __restrict vp_share_c = lanes->crossed.vp_share;
     const float* __restrict kept = row->kept_table;
     std::int32_t* __restrict out = flags;
     const float third_plus_P_0 = row->third_plus_P_0;
     const float alpha_0 = row->alpha_0, beta_0 = row->beta_0, gamma_0 = row->gamma_0;
     const float vp_share_0 = row->vp_share_0, scale = row->scale;
     const float upper = row->n_bins + 1;
-    const float low_edge = row->edge_margin, high_edge = 1 - row->edge_margin;
+    const float edge = row->edge_margin;
     const float six_margin = row->six_margin;
     const std::size_t size = lanes->size;
     std::int32_t passed = 0;
+    // Bitwise operators, not && or ?:, keep the loop free of branches.
     for (std::size_t j = 0; j < size; ++j) {
         // x + 1 = vp (B - 1) + 1.5, clamped to [0, B + 1]: its integer part is
         // the approximate bin plus one (0 and B + 1 stand for beyond the ends).
-        float x1 = (vp_share_0 + vp_share[j]) * scale + 1.5f;
+        float x1 = (vp_share_0 + vp_share_e[j]) * scale + 1.5f;
+        const float x_c = (vp_share_0 + vp_share_c[j]) * scale + 1.5f;
+        float apart = x1 - x_c;
+        apart = apart < 0 ? -apart : apart;
         x1 = x1 < 0 ? 0 : x1;
         x1 = x1 > upper ? upper : x1;
         const int k1 = static_cast<int>(x1);
         const float from_edge = x1 - static_cast<float>(k1);
-        // Bitwise operators, not && or ?:, keep the loop free of branches.
-        const int near_edge = 1 - ((from_edge > low_edge) & (from_edge < high_edge));
+        const float reach = edge + apart;
+        const int near_edge = 1 - ((from_edge > reach) & (from_edge < 1 - reach));
+        const int far_apart = apart > 0.5f;
         const float K = kept[2 * k1 + near_edge];
 
-        const float A = alpha_0 + alpha[j];
-        const float Bt = beta_0 + beta[j];
-        const float G = gamma_0 + gamma[j];
-        const float D = 6 * (third_plus_P_0 + P[j] - K) - 2 * A - Bt - six_margin;
-        const std::int32_t flag = (D < 0) | (D * D < Bt * Bt + G * G);
+        const float A_e = alpha_0 + alpha_e[j];
+        const float Bt_e = beta_0 + beta_e[j];
+        const float G_e = gamma_0 + gamma_e[j];
+        const float D_e = 6 * (third_plus_P_0 + P_e[j] - K) - 2 * A_e - Bt_e - six_margin;
+        const int pass_e = (D_e < 0) | (D_e * D_e < Bt_e * Bt_e + G_e * G_e) | far_apart;
+
+        const float A_c = alpha_0 + alpha_c[j];
+        const float Bt_c = beta_0 + beta_c[j];
+        const float G_c = gamma_0 + gamma_c[j];
+        const float D_c = 6 * (third_plus_P_0 + P_c[j] - K) - 2 * A_c - Bt_c - six_margin;
+        const int pass_c = (D_c < 0) | (D_c * D_c < Bt_c * Bt_c + G_c * G_c) | far_apart;
+
+        const std::int32_t flag = pass_e | (pass_c << 1);
         out[j] = flag;
-        passed += flag;
+        passed += flag != 0;
     }
     return passed;
 }
