@@ -72,7 +72,8 @@ public:
                      simd_path_tp path)
         : store_mb{store}, grid_mb{n_steps - 1}, i_a_0_mb{i_a_0}, screen_mb{store, path},
           Q_exact_mb(2 * static_cast<std::size_t>(n_steps)),
-          Q_approx_mb(2 * static_cast<std::size_t>(n_steps))
+          Q_approx_mb(2 * static_cast<std::size_t>(n_steps)),
+          approx_s_mb(static_cast<std::size_t>(n_steps))
     {
     }
 
@@ -95,6 +96,8 @@ private:
     // One row of Q over gamma for branch 0, then one for branch 1.
     std::vector<ld> Q_exact_mb;
     std::vector<double> Q_approx_mb;
+    // The approximate s of one group's offers.
+    std::vector<double> approx_s_mb;
     // Branch 1 for the first stage, and its flags for one beta_0 row.
     screen_columns_tp columns_mb;
     std::vector<std::int32_t> flags_mb;
@@ -139,10 +142,8 @@ private:
         ld* const Q_1_row = Q_0_row + n + 1;
         std::vector<ld> Q_0_max, Q_1_max;
         for (std::int32_t beta = 0; beta <= n; ++beta) {
-            Q_exact_row(grid_mb, branch_0[static_cast<std::size_t>(beta)], Q_0_row);
-            Q_0_max.push_back(row_max(Q_0_row));
-            Q_exact_row(grid_mb, branch_1[static_cast<std::size_t>(beta)], Q_1_row);
-            Q_1_max.push_back(row_max(Q_1_row));
+            Q_0_max.push_back(row_max(branch_0[static_cast<std::size_t>(beta)]));
+            Q_1_max.push_back(row_max(branch_1[static_cast<std::size_t>(beta)]));
         }
 
         for (std::int32_t beta_0 = 0; beta_0 <= n; ++beta_0) {
@@ -181,12 +182,24 @@ private:
         }
     }
 
-    // The largest Q of one beta row, gamma = 0 ... n.
-    ld row_max(const ld* row_values) const
+    // The largest exact Q of a branch over gamma = 0 ... n. Each approximate
+    // Q lies within Q_approx_error of the exact one, so only gammas whose
+    // approximation comes within twice that of the largest can hold the
+    // exact maximum; only those are evaluated exactly.
+    ld row_max(const branch_tp& b)
     {
-        ld m = row_values[0];
+        double* const approx = Q_approx_mb.data();
+        Q_approx_row(grid_mb, b, approx);
+        double largest = approx[0];
         for (std::int32_t g = 1; g <= grid_mb.n_mb; ++g)
-            m = row_values[g] > m ? row_values[g] : m;
+            largest = approx[g] > largest ? approx[g] : largest;
+        const double reach = largest - 2 * Q_approx_error;
+        ld m = -std::numeric_limits<ld>::infinity();
+        for (std::int32_t g = 0; g <= grid_mb.n_mb; ++g)
+            if (approx[g] >= reach) {
+                const ld Q = b.Q(grid_mb, g);
+                m = Q > m ? Q : m;
+            }
         return m;
     }
 
@@ -286,25 +299,31 @@ private:
     // approximate Q rows of both branches and exact evaluations of the few
     // gammas that can reach the minimum.
     group_min_tp group_min(const branch_tp& b0, const branch_tp& b1, const double* Q_0_row,
-                           const double* Q_1_row, bool crossed) const
+                           const double* Q_1_row, bool crossed)
     {
         const std::int32_t n = grid_mb.n_mb;
         const double third_plus_P = one_third + b0.P_mb + b1.P_mb;
-        const auto skipped = [&](std::int32_t g) { return crossed && 2 * g == n; };
-        const auto gamma_1 = [&](std::int32_t g) { return crossed ? n - g : g; };
-        const auto approx_s = [&](std::int32_t g) {
-            return third_plus_P - (Q_0_row[g] + Q_1_row[gamma_1(g)]) * (1.0 / 3);
-        };
+        // The approximate s of every offer, the one skipped as +inf.
+        double* const approx_s = approx_s_mb.data();
+        if (crossed) {
+            for (std::int32_t g = 0; g <= n; ++g)
+                approx_s[g] = third_plus_P - (Q_0_row[g] + Q_1_row[n - g]) * (1.0 / 3);
+            if (n % 2 == 0)
+                approx_s[n / 2] = infinity;
+        } else {
+            for (std::int32_t g = 0; g <= n; ++g)
+                approx_s[g] = third_plus_P - (Q_0_row[g] + Q_1_row[g]) * (1.0 / 3);
+        }
         double least = infinity;
         for (std::int32_t g = 0; g <= n; ++g)
-            if (!skipped(g))
-                least = std::min(least, approx_s(g));
+            least = approx_s[g] < least ? approx_s[g] : least;
+        const double reach = least + candidate_window;
         group_min_tp m{infinity, -1};
         for (std::int32_t g = 0; g <= n; ++g) {
-            if (skipped(g) || approx_s(g) > least + candidate_window)
+            if (!(approx_s[g] <= reach))
                 continue;
-            const double s = branch::s_from(b0.P_mb, b0.Q(grid_mb, g), b1.P_mb,
-                                            b1.Q(grid_mb, gamma_1(g)));
+            const std::int32_t g1 = crossed ? n - g : g;
+            const double s = branch::s_from(b0.P_mb, b0.Q(grid_mb, g), b1.P_mb, b1.Q(grid_mb, g1));
             if (s < m.s_mb)
                 m = {s, g};
         }
