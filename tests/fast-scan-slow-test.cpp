@@ -3,9 +3,12 @@
 #include "fast-scan.h"
 #include "literal-offers.h"
 #include "min-s-vps.h"
+#include "simd-paths.h"
 #include "store-equality.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -24,6 +27,25 @@ TEST_P(larger_grid, all_slices_equal_literal_offers)
 }
 
 INSTANTIATE_TEST_SUITE_P(step_counts, larger_grid, ::testing::Values(17, 20, 25, 32));
+
+// Every path on larger grids, each against the literal store of the grid.
+class larger_grid_path : public ::testing::TestWithParam<simd_path_tp> {};
+
+TEST_P(larger_grid_path, equals_literal_offers)
+{
+    const simd_path_tp path = GetParam();
+    SKIP_UNLESS_SUPPORTED(path);
+    for (int n_steps : {23, 31}) {
+        min_s_vps_tp fast(n_steps, 1000), literal(n_steps, 1000);
+        for (int i_a_0 = 0; i_a_0 < n_steps; ++i_a_0)
+            scan_slice(fast, n_steps, i_a_0, path);
+        offer_all_literally(literal, n_steps);
+        EXPECT_TRUE(store_equality::stores_equal(literal, fast))
+            << n_steps << " steps, " << simd_path_name(path);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(paths, larger_grid_path, all_simd_paths, simd_path_test_name);
 
 // One slice of the real grid: 2.98e8 literal offers.
 class real_grid_slice : public ::testing::TestWithParam<int> {};

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -38,6 +39,9 @@ struct fixture_tp {
     std::int32_t n_bins = 0;
     std::vector<entry_tp> entries;
 };
+
+// Bitwise: -0.0 differs from 0.0.
+inline bool same_bits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 
 inline std::array<double, 12> figures_of(const s_vp_tp& r)
 {
@@ -107,8 +111,43 @@ inline fixture_tp read(std::istream& in)
     return f;
 }
 
-// Bitwise: -0.0 differs from 0.0.
-inline bool same_bits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+
+inline fixture_tp read_file(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error("store fixture: cannot open " + path);
+    return read(in);
+}
+
+// The store a fixture describes: every record constructed again from its
+// seven integers and put into its bin. Throws std::runtime_error, naming the
+// bin and both sets of figures in %a, where a constructed record differs from
+// the file by a single bit, or lands in another bin.
+inline std::unique_ptr<min_s_vps_tp> rebuild(const fixture_tp& f)
+{
+    auto store = std::make_unique<min_s_vps_tp>(f.n_steps, f.n_bins);
+    for (const entry_tp& e : f.entries) {
+        const auto& i = e.indices;
+        auto r = std::make_unique<s_vp_tp>(i[0], i[1], i[2], i[3], i[4], i[5], i[6]);
+        const std::array<double, 12> built = figures_of(*r);
+        bool same = store->bin_index(r->vp_mb) == e.k;
+        for (std::size_t n = 0; n < built.size(); ++n)
+            same = same && same_bits(built[n], e.figures[n]);
+        if (!same) {
+            std::ostringstream why;
+            why << "store fixture: bin " << e.k << " holds a record that rebuilds differently:";
+            char number[64];
+            for (std::size_t n = 0; n < built.size(); ++n) {
+                std::snprintf(number, sizeof number, " %a/%a", e.figures[n], built[n]);
+                why << number;
+            }
+            throw std::runtime_error(why.str());
+        }
+        store->bins_mb.at(static_cast<std::size_t>(e.k)) = std::move(r);
+    }
+    return store;
+}
 
 // Later fixtures' records, offered in order after the earlier ones, under the
 // store's rule: a record takes its bin when the bin is empty or its s is less

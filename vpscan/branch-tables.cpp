@@ -1,5 +1,6 @@
 #include "branch-tables.h"
 
+#include <limits>
 #include <optional>
 
 grid_tp::grid_tp(std::int32_t n) : n_mb{n}
@@ -54,4 +55,19 @@ void Q_approx_row(const grid_tp& grid, const branch_tp& b, double* out)
     const std::size_t size = grid.ratio_mb.size();
     for (std::size_t g = 0; g < size; ++g)
         out[g] = q.alpha_mb + q.beta_mb * w[g] + q.gamma_mb * root_w[g];
+}
+
+void approx_s_row(double P_0, double P_1, const double* Q_0_row, const double* Q_1_row,
+                  bool crossed, std::int32_t n, double* out)
+{
+    const double third_plus_P = one_third + P_0 + P_1;
+    if (crossed) {
+        for (std::int32_t g = 0; g <= n; ++g)
+            out[g] = third_plus_P - (Q_0_row[g] + Q_1_row[n - g]) * (1.0 / 3);
+        if (n % 2 == 0)
+            out[n / 2] = std::numeric_limits<double>::infinity();
+    } else {
+        for (std::int32_t g = 0; g <= n; ++g)
+            out[g] = third_plus_P - (Q_0_row[g] + Q_1_row[g]) * (1.0 / 3);
+    }
 }

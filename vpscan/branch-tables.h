@@ -61,3 +61,17 @@ void Q_approx_row(const grid_tp& grid, const branch_tp& b, double* out);
 // and the double roots each carry a few roundings of numbers below 4 (about
 // 1e-15 in all). Checked by tests/screen-margin-test.cpp.
 inline constexpr double Q_approx_error = 4e-15;
+
+// The approximate s of every offer of a group, from the approximate Q rows of
+// its branches: out[g] for gamma_0 = g, with gamma_1 = g (equal gamma) or
+// n - g (crossed; the offer gamma_0 = n / 2 is not made and gets +inf).
+void approx_s_row(double P_0, double P_1, const double* Q_0_row, const double* Q_1_row,
+                  bool crossed, std::int32_t n, double* out);
+
+// Each approximate s lies within s_approx_error of the exact s: twice
+// Q_approx_error over 3 and a few roundings of numbers below 2. Offers whose
+// approximation lies more than candidate_window above the least one cannot
+// reach the exact least s (which needs 2 s_approx_error). Checked by
+// tests/screen-margin-test.cpp.
+inline constexpr double s_approx_error = 5e-15;
+inline constexpr double candidate_window = 1e-12;

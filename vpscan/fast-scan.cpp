@@ -302,18 +302,8 @@ private:
                            const double* Q_1_row, bool crossed)
     {
         const std::int32_t n = grid_mb.n_mb;
-        const double third_plus_P = one_third + b0.P_mb + b1.P_mb;
-        // The approximate s of every offer, the one skipped as +inf.
         double* const approx_s = approx_s_mb.data();
-        if (crossed) {
-            for (std::int32_t g = 0; g <= n; ++g)
-                approx_s[g] = third_plus_P - (Q_0_row[g] + Q_1_row[n - g]) * (1.0 / 3);
-            if (n % 2 == 0)
-                approx_s[n / 2] = infinity;
-        } else {
-            for (std::int32_t g = 0; g <= n; ++g)
-                approx_s[g] = third_plus_P - (Q_0_row[g] + Q_1_row[g]) * (1.0 / 3);
-        }
+        approx_s_row(b0.P_mb, b1.P_mb, Q_0_row, Q_1_row, crossed, n, approx_s);
         double least = infinity;
         for (std::int32_t g = 0; g <= n; ++g)
             least = approx_s[g] < least ? approx_s[g] : least;

@@ -13,12 +13,3 @@ class min_s_vps_tp;
 // whichever path of vector code the screen takes. Needs n_steps >= 2.
 void scan_slice(min_s_vps_tp& store, std::int32_t n_steps, std::int32_t i_a_0,
                 simd_path_tp path = best_simd_path());
-
-// The approximate s of a group's offers (double arithmetic on the
-// approximate Q rows) lies within s_approx_error of the exact s: twice
-// Q_approx_error over 3 and a few roundings of numbers below 2. Offers whose
-// approximation lies more than candidate_window above the least one cannot
-// reach the exact least s (which needs 2 s_approx_error). Checked by
-// tests/screen-margin-test.cpp.
-inline constexpr double s_approx_error = 5e-15;
-inline constexpr double candidate_window = 1e-12;

@@ -1,0 +1,180 @@
+// The screen's approximate bins near bin edges, and its vector paths against
+// one another.
+#include "bin-screen.h"
+#include "branch-tables.h"
+#include "min-s-vps.h"
+#include "simd-paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int n_bins = 1000;
+
+// A row whose only group has s bound `bound` (no Q) and vp `vp`, screened
+// with every bin keeping `other_s` but `bin`, which keeps `bin_s`.
+struct edge_screen_tp {
+    min_s_vps_tp store{100, n_bins};
+    screen_tp screen;
+    screen_columns_tp columns;
+
+    edge_screen_tp(simd_path_tp path, int bin, double bin_s, double other_s)
+        : screen{store, path}
+    {
+        for (int k = 0; k < n_bins; ++k)
+            screen.set_kept(k, k == bin ? bin_s : other_s);
+        const branch_table_tp branch_1{branch_tp{1, 1, 0, 0, 0, 0, false, {0, 0, 0}, 0}};
+        columns.fill(branch_1, branch_1);
+    }
+
+    bool second_stage(double vp, double bound) const
+    {
+        return screen.may_improve_at(screen.scaled(vp), bound);
+    }
+
+    bool first_stage(double vp, double bound) const
+    {
+        const branch_tp b0{1, 1, 0, 0, bound - one_third, 0, false, {0, 0, 0}, vp};
+        std::vector<std::int32_t> flags(columns.lanes().size);
+        screen.flag_lanes(columns, b0, flags.data());
+        return flags[0] == 3;
+    }
+};
+
+struct edge_case_tp {
+    const char* where;
+    int k;          // the edge between bins k and k + 1
+    double offset;  // from the edge's double, in vp; see ulps
+    int ulps;       // from the edge's double, in units in the last place
+};
+
+double vp_of(const edge_case_tp& c)
+{
+    double vp = (c.k + 0.5) / (n_bins - 1) + c.offset;
+    for (int i = 0; i < std::abs(c.ulps); ++i)
+        vp = std::nextafter(vp, c.ulps > 0 ? 1.0 : -1.0);
+    return vp;
+}
+
+const edge_case_tp edge_cases[] = {
+    {"at the edge", 0, 0, 0},       {"one ulp below", 0, 0, -1},   {"one ulp above", 0, 0, 1},
+    {"three ulps below", 1, 0, -3}, {"three ulps above", 1, 0, 3}, {"1e-12 below", 41, -1e-12, 0},
+    {"1e-12 above", 41, 1e-12, 0},  {"1e-9 below", 82, -1e-9, 0},  {"1e-9 above", 82, 1e-9, 0},
+    {"one ulp below", 500, 0, -1},  {"one ulp above", 998, 0, 1},  {"1e-12 below", 998, -1e-12, 0},
+};
+
+class bin_edges : public ::testing::TestWithParam<simd_path_tp> {};
+
+// The bin that holds the group keeps an s above its bound, all others keep
+// less: wherever within its stated error the approximate vp puts the group,
+// the screen must pass it. The second stage sees the sum of two rounded
+// shares, within 1e-16 of the exact vp; the first stage sees that sum in
+// float, within 2.5e-7.
+TEST_P(bin_edges, the_exact_bin_is_never_missed)
+{
+    const simd_path_tp path = GetParam();
+    SKIP_UNLESS_SUPPORTED(path);
+    for (const edge_case_tp& c : edge_cases) {
+        const double vp = vp_of(c);
+        const int bin = *edge_screen_tp(path, 0, 0, 0).store.bin_index(vp);
+        const edge_screen_tp s(path, bin, 0.5, 0.1);
+        for (double error : {-1e-16, 0.0, 1e-16})
+            EXPECT_TRUE(s.second_stage(vp + error, 0.3))
+                << c.where << " edge " << c.k << ", bin " << bin << ", vp off by " << error;
+        for (double error : {-2.5e-7, 0.0, 2.5e-7})
+            EXPECT_TRUE(s.first_stage(vp + error, 0.3))
+                << c.where << " edge " << c.k << ", bin " << bin << ", vp off by " << error;
+    }
+}
+
+// The other way round: the group's own bin keeps less than its bound. Inside
+// a bin both stages drop it; within their margins of an edge the neighbour's
+// larger kept s decides, and they pass it.
+TEST_P(bin_edges, the_neighbour_decides_only_near_an_edge)
+{
+    const simd_path_tp path = GetParam();
+    SKIP_UNLESS_SUPPORTED(path);
+    const int k = 41;
+    const double edge = (k + 0.5) / (n_bins - 1);
+    const edge_screen_tp neighbour_high(path, k + 1, 0.5, 0.1);
+    EXPECT_TRUE(neighbour_high.second_stage(edge - 1e-12, 0.3));
+    EXPECT_TRUE(neighbour_high.first_stage(edge - 1e-12, 0.3));
+    EXPECT_TRUE(neighbour_high.first_stage(edge - 0.5e-3 / (n_bins - 1), 0.3));
+    // A tenth of a bin from the edge is outside both margins.
+    const double inside = edge - 0.1 / (n_bins - 1);
+    EXPECT_FALSE(neighbour_high.second_stage(inside, 0.3));
+    EXPECT_FALSE(neighbour_high.first_stage(inside, 0.3));
+    // Without the neighbour's high s nothing passes, even at the edge.
+    const edge_screen_tp all_low(path, k, 0.1, 0.1);
+    EXPECT_FALSE(all_low.second_stage(edge - 1e-12, 0.3));
+    EXPECT_FALSE(all_low.first_stage(edge - 1e-12, 0.3));
+}
+
+// The first stage's bound: just below a kept s it passes, clearly above it
+// not; an empty bin takes everything.
+TEST_P(bin_edges, bound_against_kept_s)
+{
+    const simd_path_tp path = GetParam();
+    SKIP_UNLESS_SUPPORTED(path);
+    const double mid = 20.0 / (n_bins - 1);
+    const edge_screen_tp s(path, 20, 0.25, 0.1);
+    EXPECT_TRUE(s.first_stage(mid, 0.25 - 1e-3));
+    EXPECT_TRUE(s.first_stage(mid, 0.25));  // within the margin
+    EXPECT_FALSE(s.first_stage(mid, 0.25 + 1e-3));
+    const edge_screen_tp empty(path, 20, std::numeric_limits<double>::infinity(), 0.1);
+    EXPECT_TRUE(empty.first_stage(mid, 1e30));
+    EXPECT_TRUE(empty.second_stage(mid, 1e30));
+}
+
+INSTANTIATE_TEST_SUITE_P(paths, bin_edges, all_simd_paths, simd_path_test_name);
+
+// The paths compute the same float operations in the same order, so they
+// flag the same lanes, row by row, on real tables and a real kept table.
+TEST(simd_paths, flag_the_same_lanes)
+{
+    min_s_vps_tp store(20, n_bins);
+    for (int i_a_0 = 0; i_a_0 < 20; i_a_0 += 3)
+        store.sample_slice(i_a_0);
+    const int n = 99;
+    const grid_tp grid(n);
+    std::vector<screen_tp> screens;
+    for (simd_path_tp path : {simd_path_tp::plain, simd_path_tp::avx2, simd_path_tp::avx512})
+        if (simd_path_supported(path))
+            screens.emplace_back(store, path);
+    long flagged = 0;
+    for (int a : {3, 50, 98})
+        for (int b : {0, 7, 51, 99}) {
+            const branch_table_tp branch_0 = branch_table(
+                grid, grid.ratio(a), grid.ratio(b), branch::P_rule(false, a == 0, b == 0), false);
+            const branch_table_tp equal = branch_table(grid, grid.complement(a), grid.complement(b),
+                                                       branch::P_rule(false, a == n, b == n), false);
+            const branch_table_tp crossed =
+                branch_table(grid, grid.complement(b), grid.complement(a),
+                             branch::P_rule(false, b == n, a == n), false);
+            screen_columns_tp columns;
+            columns.fill(equal, crossed);
+            for (const branch_tp& b0 : branch_0) {
+                std::vector<std::int32_t> reference(columns.lanes().size), flags(reference.size());
+                flagged += screens[0].flag_lanes(columns, b0, reference.data());
+                for (std::size_t p = 1; p < screens.size(); ++p) {
+                    screens[p].flag_lanes(columns, b0, flags.data());
+                    ASSERT_EQ(flags, reference) << "path " << p << ", a " << a << ", b " << b;
+                }
+            }
+        }
+    // The comparison means something only if some lanes pass and most do not.
+    EXPECT_GT(flagged, 0);
+    EXPECT_LT(flagged, 3 * 4 * 100 * 100 / 2);
+}
+
+TEST(simd_paths, the_best_path_is_supported)
+{
+    EXPECT_TRUE(simd_path_supported(simd_path_tp::plain));
+    EXPECT_TRUE(simd_path_supported(best_simd_path()));
+    EXPECT_STREQ(simd_path_name(simd_path_tp::avx512), "avx512");
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// Every margin of the screen on every group of the grids up to 16 steps, the
+// exact least s of each group taken from the records themselves.
+#include "screen-margins.h"
+#include "simd-paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+class screen_margin : public ::testing::TestWithParam<simd_path_tp> {};
+
+TEST_P(screen_margin, every_group_up_to_16_steps)
+{
+    const simd_path_tp path = GetParam();
+    SKIP_UNLESS_SUPPORTED(path);
+    screen_margins::findings_tp findings;
+    for (int n_steps = 2; n_steps <= 16; ++n_steps) {
+        const int n = n_steps - 1;
+        const grid_tp grid(n);
+        for (int a = 0; a <= n; ++a)
+            for (int b = 0; b <= n; ++b)
+                for (int beta_0 = 0; beta_0 <= n && a != b; ++beta_0) {
+                    const auto record_s = [&](int beta_1, int g, bool crossed) {
+                        return s_vp_tp(a, b, beta_0, beta_1, g, crossed ? n - g : g, n).s_mb;
+                    };
+                    screen_margins::check_row(grid, a, b, beta_0, path, record_s, findings);
+                }
+    }
+    EXPECT_TRUE(screen_margins::within_margins(findings));
+    std::printf("%ld groups: largest bound excess %.3g, Q error %.3g, s error %.3g\n",
+                findings.groups, findings.bound_excess, findings.Q_error, findings.s_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(paths, screen_margin, all_simd_paths, simd_path_test_name);
+
+}  // namespace
