@@ -1,23 +1,39 @@
 // The fast sampler against the literal offering loop on the same slice of
-// the real grid (100 steps, 1000 bins), and the full sample() of vpscan.
-// Prints the ratios at the end; absolute times on a shared machine vary.
+// the real grid (100 steps, 1000 bins), the full sample() of vpscan on every
+// vector path, and the growth of sample()'s cost with the step count. Prints
+// the ratios and the fitted cost exponent at the end; absolute times on a
+// shared machine vary, the ratios measured in one run hold better.
 #include "fast-scan.h"
 #include "literal-offers.h"
 #include "min-s-vps.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int n_steps = 100;
 constexpr int n_bins = 1000;
 constexpr int slice = 37;
+const std::vector<int> growth_steps = {25, 50, 100, 150, 200};
+
+// Progress text of sample() away from the benchmark's output.
+class quiet_progress_tp {
+public:
+    quiet_progress_tp() : saved_mb{std::cerr.rdbuf(sink_mb.rdbuf())} {}
+    ~quiet_progress_tp() { std::cerr.rdbuf(saved_mb); }
+
+private:
+    std::ostringstream sink_mb;
+    std::streambuf* saved_mb;
+};
 
 void literal_slice(benchmark::State& state)
 {
@@ -37,19 +53,48 @@ void fast_slice(benchmark::State& state)
     }
 }
 
+// sample() as vpscan runs it, with the path the processor allows.
 void full_sample(benchmark::State& state)
 {
-    std::ostringstream progress;
-    std::streambuf* saved = std::cerr.rdbuf(progress.rdbuf());
+    quiet_progress_tp quiet;
     for (auto _ : state) {
         min_s_vps_tp store(n_steps, n_bins);
         store.sample();
         benchmark::DoNotOptimize(store.bins_mb.data());
     }
-    std::cerr.rdbuf(saved);
 }
 
-// Keeps the real time per iteration of every run, for the ratios.
+// The same grid through one forced vector path.
+void full_sample_on_path(benchmark::State& state)
+{
+    const auto path = static_cast<simd_path_tp>(state.range(0));
+    if (!simd_path_supported(path)) {
+        state.SkipWithError("the processor lacks this path");
+        return;
+    }
+    for (auto _ : state) {
+        min_s_vps_tp store(n_steps, n_bins);
+        for (int i_a_0 = 0; i_a_0 < n_steps; ++i_a_0)
+            scan_slice(store, n_steps, i_a_0, path);
+        benchmark::DoNotOptimize(store.bins_mb.data());
+    }
+    state.SetLabel(simd_path_name(path));
+}
+
+void sample_growth(benchmark::State& state)
+{
+    const auto steps = static_cast<int>(state.range(0));
+    quiet_progress_tp quiet;
+    for (auto _ : state) {
+        min_s_vps_tp store(steps, n_bins);
+        store.sample();
+        benchmark::DoNotOptimize(store.bins_mb.data());
+    }
+}
+
+// Keeps the CPU time per iteration of every run, for the ratios (on a
+// loaded machine it varies less than the real time; all of this is one
+// thread).
 class ratio_reporter_tp : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
@@ -57,32 +102,77 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                seconds[run.run_name.function_name
+                        + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
+                    run.cpu_accumulated_time / static_cast<double>(run.iterations);
         ConsoleReporter::ReportRuns(runs);
     }
 };
+
+// Least-squares slope of log t against log n: t grows as n to that power.
+double fitted_exponent(const std::vector<double>& n, const std::vector<double>& t)
+{
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    const double m = static_cast<double>(n.size());
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        const double x = std::log(n[i]), y = std::log(t[i]);
+        sx += x, sy += y, sxx += x * x, sxy += x * y;
+    }
+    return (m * sxy - sx * sy) / (m * sxx - sx * sx);
+}
+
+void print_summary(const std::map<std::string, double>& t)
+{
+    const auto has = [&](const std::string& name) { return t.count(name) != 0; };
+    if (has("literal_slice") && has("fast_slice"))
+        std::printf("slice %d: fast sampler %.0f times the literal offers\n", slice,
+                    t.at("literal_slice") / t.at("fast_slice"));
+    if (has("literal_slice") && has("full_sample"))
+        std::printf("full grid: %.3f s; the literal offers would take about %.0f s "
+                    "(100 slices like this one), %.0f times as long\n",
+                    t.at("full_sample"), n_steps * t.at("literal_slice"),
+                    n_steps * t.at("literal_slice") / t.at("full_sample"));
+    for (int path = 0; path < 3; ++path) {
+        const std::string name = "full_sample_on_path/" + std::to_string(path);
+        if (has(name) && has("full_sample"))
+            std::printf("path %-6s: %.3f s, %.2f times the chosen path's time\n",
+                        simd_path_name(static_cast<simd_path_tp>(path)), t.at(name),
+                        t.at(name) / t.at("full_sample"));
+    }
+    std::vector<double> n, s;
+    for (int steps : growth_steps) {
+        const std::string name = "sample_growth/" + std::to_string(steps);
+        if (!has(name))
+            continue;
+        n.push_back(steps);
+        s.push_back(t.at(name));
+        std::printf("sample() at %3d steps: %.3f s\n", steps, t.at(name));
+    }
+    if (n.size() >= 2)
+        std::printf("cost exponent: %.2f fitted over %zu step counts", fitted_exponent(n, s),
+                    n.size());
+    if (has("sample_growth/100") && has("sample_growth/200"))
+        std::printf(", %.2f from 100 to 200 steps",
+                    std::log2(t.at("sample_growth/200") / t.at("sample_growth/100")));
+    if (n.size() >= 2)
+        std::printf("\n");
+}
 
 }  // namespace
 
 BENCHMARK(literal_slice)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(fast_slice)->Unit(benchmark::kMillisecond);
-BENCHMARK(full_sample)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(full_sample)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(full_sample_on_path)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(sample_growth)->Arg(25)->Arg(50)->Arg(100)->Arg(150)->Arg(200)->Iterations(1)->Unit(
+    benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     ratio_reporter_tp reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& t = reporter.seconds;
-    if (t.count("literal_slice") && t.count("fast_slice"))
-        std::printf("slice %d: fast sampler %.0f times the literal offers\n", slice,
-                    t.at("literal_slice") / t.at("fast_slice"));
-    if (t.count("literal_slice") && t.count("full_sample"))
-        std::printf("full grid: %.2f s; the literal offers would take about %.0f s "
-                    "(100 slices like this one), %.0f times as long\n",
-                    t.at("full_sample"), n_steps * t.at("literal_slice"),
-                    n_steps * t.at("literal_slice") / t.at("full_sample"));
+    print_summary(reporter.seconds);
     benchmark::Shutdown();
 }

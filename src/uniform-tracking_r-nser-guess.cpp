@@ -3,9 +3,12 @@
 #include "misc.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
-const std::string section_name = "r-n-series-guess";
+// A constant, not a std::string object: a core that builds a strategy while
+// the program's globals are still being initialised sees the name too.
+constexpr std::string_view section_name = "r-n-series-guess";
 
 // Real part squared plus imaginary part squared.
 double squared_magnitude(complex_double c) { return c.real() * c.real() + c.imag() * c.imag(); }
@@ -17,7 +20,7 @@ uniform_tracking_tp::r_nser_guess_tp::invalid_M_error_tp::invalid_M_error_tp()
 }
 
 uniform_tracking_tp::r_nser_guess_tp::r_nser_guess_tp(params_tp& params, const operator_tp& M0)
-    : nser_guess_tp(params, section_name), p_0_mb{squared_magnitude(M0(0, 0))},
+    : nser_guess_tp(params, std::string(section_name)), p_0_mb{squared_magnitude(M0(0, 0))},
       p_1_mb{squared_magnitude(M0(1, 1))}, delta_p_mb{p_1_mb - p_0_mb},
       p_bar_mb{(p_1_mb + p_0_mb) / 2}
 {
@@ -27,7 +30,10 @@ uniform_tracking_tp::r_nser_guess_tp::r_nser_guess_tp(params_tp& params, const o
 
 uniform_tracking_tp::r_nser_guess_tp::~r_nser_guess_tp() = default;
 
-std::string uniform_tracking_tp::r_nser_guess_tp::sec_name() const { return section_name; }
+std::string uniform_tracking_tp::r_nser_guess_tp::sec_name() const
+{
+    return std::string(section_name);
+}
 
 void uniform_tracking_tp::r_nser_guess_tp::update_guess()
 {
