@@ -147,16 +147,10 @@ TEST(simd_paths, flag_the_same_lanes)
     long flagged = 0;
     for (int a : {3, 50, 98})
         for (int b : {0, 7, 51, 99}) {
-            const branch_table_tp branch_0 = branch_table(
-                grid, grid.ratio(a), grid.ratio(b), branch::P_rule(false, a == 0, b == 0), false);
-            const branch_table_tp equal = branch_table(grid, grid.complement(a), grid.complement(b),
-                                                       branch::P_rule(false, a == n, b == n), false);
-            const branch_table_tp crossed =
-                branch_table(grid, grid.complement(b), grid.complement(a),
-                             branch::P_rule(false, b == n, a == n), false);
+            const pair_tables_tp tables = pair_tables(grid, a, b);
             screen_columns_tp columns;
-            columns.fill(equal, crossed);
-            for (const branch_tp& b0 : branch_0) {
+            columns.fill(tables.equal_gamma, tables.crossed);
+            for (const branch_tp& b0 : tables.branch_0) {
                 std::vector<std::int32_t> reference(columns.lanes().size), flags(reference.size());
                 flagged += screens[0].flag_lanes(columns, b0, reference.data());
                 for (std::size_t p = 1; p < screens.size(); ++p) {

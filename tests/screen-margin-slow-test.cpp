@@ -19,17 +19,12 @@ TEST_P(real_grid_margins, every_group_of_the_slice)
     for (int b = 0; b <= n; ++b) {
         if (b == a)
             continue;
-        const branch_table_tp branch_0 = branch_table(
-            grid, grid.ratio(a), grid.ratio(b), branch::P_rule(false, a == 0, b == 0), false);
-        const branch_table_tp equal = branch_table(grid, grid.complement(a), grid.complement(b),
-                                                   branch::P_rule(false, a == n, b == n), false);
-        const branch_table_tp crossed = branch_table(grid, grid.complement(b), grid.complement(a),
-                                                     branch::P_rule(false, b == n, a == n), false);
+        const pair_tables_tp tables = pair_tables(grid, a, b);
         for (int beta_0 = 0; beta_0 <= n; ++beta_0) {
-            const branch_tp& b0 = branch_0[static_cast<std::size_t>(beta_0)];
+            const branch_tp& b0 = tables.branch_0[static_cast<std::size_t>(beta_0)];
             const auto exact_s = [&](int beta_1, int g, bool is_crossed) {
                 const branch_tp& b1 =
-                    (is_crossed ? crossed : equal)[static_cast<std::size_t>(beta_1)];
+                    (is_crossed ? tables.crossed : tables.equal_gamma)[static_cast<std::size_t>(beta_1)];
                 return branch::s_from(b0.P_mb, b0.Q(grid, g), b1.P_mb,
                                       b1.Q(grid, is_crossed ? n - g : g));
             };

@@ -54,13 +54,10 @@ void check_row(const grid_tp& grid, int a, int b, int beta_0, simd_path_tp path,
                exact_s_tp&& exact_s, findings_tp& findings)
 {
     const int n = grid.n_mb;
-    const branch_table_tp branch_0 = branch_table(grid, grid.ratio(a), grid.ratio(b),
-                                                  branch::P_rule(false, a == 0, b == 0), false);
-    const branch_table_tp equal = branch_table(grid, grid.complement(a), grid.complement(b),
-                                               branch::P_rule(false, a == n, b == n), false);
-    const branch_table_tp crossed = branch_table(grid, grid.complement(b), grid.complement(a),
-                                                 branch::P_rule(false, b == n, a == n), false);
-    const branch_tp& b0 = branch_0[static_cast<std::size_t>(beta_0)];
+    const pair_tables_tp tables = pair_tables(grid, a, b);
+    const branch_table_tp& equal = tables.equal_gamma;
+    const branch_table_tp& crossed = tables.crossed;
+    const branch_tp& b0 = tables.branch_0[static_cast<std::size_t>(beta_0)];
     screen_columns_tp columns;
     columns.fill(equal, crossed);
     std::vector<std::int32_t> flags(columns.lanes().size);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 inline const auto all_simd_paths =
@@ -21,3 +22,6 @@ inline std::string simd_path_test_name(const ::testing::TestParamInfo<simd_path_
         if (!simd_path_supported(path))                                                \
             GTEST_SKIP() << "this processor has no " << simd_path_name(path) << " path"; \
     } while (false)
+
+// Test names and failure messages show the path's name.
+inline void PrintTo(simd_path_tp path, std::ostream* out) { *out << simd_path_name(path); }

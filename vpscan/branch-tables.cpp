@@ -34,6 +34,18 @@ branch_table_tp branch_table(const grid_tp& grid, double x, double y, branch::P_
     return table;
 }
 
+pair_tables_tp pair_tables(const grid_tp& grid, std::int32_t a, std::int32_t b)
+{
+    const std::int32_t n = grid.n_mb;
+    // A zero amplitude on branch 1 is a ratio of 1 on branch 0.
+    return {branch_table(grid, grid.ratio(a), grid.ratio(b), branch::P_rule(false, a == 0, b == 0),
+                         false),
+            branch_table(grid, grid.complement(a), grid.complement(b),
+                         branch::P_rule(false, a == n, b == n), false),
+            branch_table(grid, grid.complement(b), grid.complement(a),
+                         branch::P_rule(false, b == n, a == n), false)};
+}
+
 double vp_after(double vp, const branch_tp& b)
 {
     vp = branch::vp_step(vp, b.P_mb);

@@ -48,6 +48,13 @@ using branch_table_tp = std::vector<branch_tp>;
 branch_table_tp branch_table(const grid_tp& grid, double x, double y, branch::P_rule_tp rule,
                              bool T_left_out);
 
+// The three tables of an amplitude pair i_a_0 != i_b_0: branch 0, branch 1
+// with equal gamma, and branch 1 crossed (its amplitudes changed places).
+struct pair_tables_tp {
+    branch_table_tp branch_0, equal_gamma, crossed;
+};
+pair_tables_tp pair_tables(const grid_tp& grid, std::int32_t i_a_0, std::int32_t i_b_0);
+
 // vp after adding one branch to the partial sum vp, in the record's order.
 double vp_after(double vp, const branch_tp& b);
 

@@ -209,15 +209,10 @@ private:
     {
         const std::int32_t n = grid_mb.n_mb;
         const std::int32_t a = i_a_0_mb, b = i_b_0;
-        const branch_table_tp branch_0 =
-            branch_table(grid_mb, grid_mb.ratio(a), grid_mb.ratio(b),
-                         branch::P_rule(false, a == 0, b == 0), false);
-        const branch_table_tp equal_gamma =
-            branch_table(grid_mb, grid_mb.complement(a), grid_mb.complement(b),
-                         branch::P_rule(false, a == n, b == n), false);
-        const branch_table_tp crossed =
-            branch_table(grid_mb, grid_mb.complement(b), grid_mb.complement(a),
-                         branch::P_rule(false, b == n, a == n), false);
+        const pair_tables_tp tables = pair_tables(grid_mb, a, b);
+        const branch_table_tp& branch_0 = tables.branch_0;
+        const branch_table_tp& equal_gamma = tables.equal_gamma;
+        const branch_table_tp& crossed = tables.crossed;
         columns_mb.fill(equal_gamma, crossed);
         flags_mb.resize(columns_mb.lanes().size);
 
