@@ -1,18 +1,41 @@
-# The vpscan table as pictures: the least s against vp, and below it the
-# amplitudes and parameters of the configuration that reaches it.
-# gnuplot -c vpscan-frontier.gp TABLE PNG
-set terminal pngcairo size 1000,900 font ",11"
-set output ARG2
+# gnuplot -c vpscan-frontier.gp PNG TABLE TITLE STEPS BINS OCCUPIED W H
+# Three panels over vp from 0 to 1/12: the least s; the amplitudes of the
+# configuration that reaches it; its parameters. Each series has its own
+# marker and colour, joined by thin lines in bin (that is vp) order.
+png = ARG1; table = ARG2; title = ARG3; steps = int(ARG4); bins = int(ARG5)
+occupied = int(ARG6); w = int(ARG7); h = int(ARG8)
+set terminal pngcairo size w,h font ",11"
+set output png
 set datafile separator "\t"
 set datafile commentschars "#"
-set multiplot layout 2,1 title "vpscan: least s per vp bin"
+set multiplot layout 3,1 title sprintf("%s\n{/*0.8 grid of %d steps per index, %d bins; %d bins occupied}", \
+    title, steps, bins, occupied) enhanced
 set grid
-set key outside right
+set key outside right top
+# The same plot area in every panel, whatever the width of its key.
+set lmargin at screen 0.09
+set rmargin at screen 0.84
+set xrange [0:1.0/12]
+set xtics 0.01
 set xlabel "vp"
+
+set title "least s"
 set ylabel "s"
-plot ARG1 using 2:3 with linespoints pointtype 7 pointsize 0.6 title "least s"
-set ylabel "value"
+set yrange [0:*]
+plot table using 2:3 with linespoints lw 1 lc rgb "#0044aa" pointtype 7 pointsize 0.6 title "least s"
+
+# Four clearly distinct colours and four marker shapes per panel.
+colours = "#4477aa #ee6677 #228833 #aa3377"
+markers = "7 5 9 13"
 set yrange [-0.05:1.05]
-names = "a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1"
-plot for [i=1:8] ARG1 using 2:(column(i + 3)) with points pointtype 7 pointsize 0.7 title word(names, i)
+set ylabel "value"
+set title "amplitudes of the kept configuration"
+amplitudes = "a_0 a_1 b_0 b_1"
+plot for [i=1:4] table using 2:(column(i + 3)) with linespoints lw 0.6 \
+     lc rgb word(colours, i) pointtype int(word(markers, i)) pointsize 0.8 title word(amplitudes, i)
+
+set title "parameters of the kept configuration"
+parameters = "beta_0 beta_1 gamma_0 gamma_1"
+plot for [i=1:4] table using 2:(column(i + 7)) with linespoints lw 0.6 \
+     lc rgb word(colours, i) pointtype int(word(markers, i)) pointsize 0.8 title word(parameters, i)
 unset multiplot

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The plotting scripts on small real outputs: a PNG of the expected size
-# appears; a missing or empty input gives a message and a failure.
+# The plotting wrappers on small real outputs: PNGs of the expected size for
+# every option; every refusal with its status, a message under the
+# wrapper's own name, and nothing left behind.
 # usage: plots-test.sh SOURCE_DIR SMALL_VPSCAN_TABLE RCRDTABLE WORK_DIR
 set -euo pipefail
 source_dir=$1 small_table=$2 rcrdtable=$3 work=$4
 command -v gnuplot >/dev/null || { echo "gnuplot is not installed: skipped"; exit 77; }
-mkdir -p "$work"
+rm -rf "$work" && mkdir -p "$work/out"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -15,39 +16,135 @@ png_size() {
   od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", (($1*256+$2)*256+$3)*256+$4, (($5*256+$6)*256+$7)*256+$8 }'
 }
 
-expect_png() {  # script table png width height
-  rm -f "$3"
-  if ! "$source_dir/plots/$1" "$2" "$3"; then fail "$1 $2 failed"; return; fi
-  [ -s "$3" ] || { fail "$1 made no PNG"; return; }
-  local size
-  size=$(png_size "$3")
-  [ "$size" = "$4x$5" ] || fail "$1: PNG of $size, expected $4x$5"
+# script size table [options]: a PNG of that size, and nothing else in out/.
+expect_png() {
+  local script=$1 size=$2 table=$3
+  shift 3
+  rm -rf "$work/out" && mkdir "$work/out"
+  if ! "$source_dir/plots/$script" "$table" "$work/out/picture.png" "$@"; then
+    fail "$script $table $* failed"; return
+  fi
+  local got
+  got=$(png_size "$work/out/picture.png")
+  [ "$got" = "$size" ] || fail "$script $*: PNG of $got, expected $size"
+  [ "$(ls -A "$work/out")" = picture.png ] || fail "$script $*: left behind: $(ls -A "$work/out")"
 }
 
-expect_refusal() {  # script table message
-  local err status=0
-  err=$("$source_dir/plots/$1" "$2" "$work/refused.png" 2>&1 >/dev/null) || status=$?
-  [ "$status" -ne 0 ] || fail "$1 accepted $2"
-  [[ "$err" == *"$3"* ]] || fail "$1 $2: message \"$err\" lacks \"$3\""
-  [ ! -e "$work/refused.png" ] || fail "$1 $2 left a PNG"
+# script status message table png [options]: refused so, nothing written.
+expect_refusal() {
+  local script=$1 status=$2 message=$3 table=$4 png=$5
+  shift 5
+  local before err got=0
+  before=$(ls -A "$work/out")
+  err=$("$source_dir/plots/$script" "$table" "$png" "$@" 2>&1 >/dev/null) || got=$?
+  [ "$got" -eq "$status" ] || fail "$script $table $png $*: status $got, expected $status"
+  [[ "$err" == "$script: "*"$message"* ]] || fail "$script $*: message \"$err\" lacks \"$script: ...$message\""
+  if [ "$status" -eq 2 ]; then
+    [[ "$err" == *"usage: $script TABLE PNG"* ]] || fail "$script $*: no usage after an option error"
+  fi
+  [ "$(ls -A "$work/out")" = "$before" ] || fail "$script $*: left behind: $(ls -A "$work/out")"
 }
 
+# Real tables: a small grid search; rcrdtable runs of many blocks, of one
+# block, of a single value a line.
 "$small_table" 12 > "$work/small.table"
-expect_png vpscan-frontier "$work/small.table" "$work/frontier.png" 1000 900
-
 { echo "# t c_1_tilde_absq c_1_absq g_1"
-  awk 'BEGIN { for (i = 0; i < 600; i++) printf "%g %g %g %g\n", i / 100, 0.5, 0.5 + 0.4 * sin(i / 7), 0 }'
+  awk 'BEGIN { for (i = 0; i < 6000; i++) printf "%g %g %g %g\n", i / 100, 0.5, 0.5 + 0.4 * sin(i / 7) * ((i * 7919) % 13) / 13, 0 }'
 } > "$work/records.rcrd"
-"$rcrdtable" 3 4 50 < "$work/records.rcrd" > "$work/lines.table"
-expect_png rcrdtable-lines "$work/lines.table" "$work/lines.png" 1000 600
+"$rcrdtable" 30 4 50 < "$work/records.rcrd" > "$work/many.table"
+"$rcrdtable" 1 4 50 < "$work/records.rcrd" > "$work/one.table"
+"$rcrdtable" 20 3 1 < "$work/records.rcrd" > "$work/single-value.table"
 
-for script in vpscan-frontier rcrdtable-lines; do
-  expect_refusal "$script" "$work/no-such-file" "no such table"
-  : > "$work/empty.table"
-  expect_refusal "$script" "$work/empty.table" "holds no data"
-done
+expect_png vpscan-frontier 1000x1100 "$work/small.table"
+expect_png vpscan-frontier 800x900 "$work/small.table" --size 800x900 --steps 12 --bins 1000 --title "a small grid"
+expect_png rcrdtable-lines 1000x600 "$work/many.table"
+expect_png rcrdtable-lines 640x480 "$work/many.table" --dt 0.01 --title "thirty blocks" --size 640x480 --lines 2
+expect_png rcrdtable-lines 1000x600 "$work/many.table" --lines 0
+expect_png rcrdtable-lines 1000x600 "$work/many.table" --lines 100
+expect_png rcrdtable-lines 1000x600 "$work/one.table" --dt 2.5e-3
+expect_png rcrdtable-lines 1000x600 "$work/single-value.table"
+
+# Input that cannot make a picture: status 1.
+: > "$work/empty.table"
 echo "# entry vp s a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1" > "$work/header-only.table"
-expect_refusal vpscan-frontier "$work/header-only.table" "holds no data"
+printf '0.5 0.25 \n0.5 \n' > "$work/ragged.table"
+printf '0.5 0.25 \n0.5 abc \n' > "$work/word.table"
+printf '# header\n0\t0.1\t0.2\n' > "$work/short-rows.table"
+echo "a file" > "$work/a-file"
+png="$work/out/picture.png"
+for script in vpscan-frontier rcrdtable-lines; do
+  good="$work/many.table"
+  [ "$script" = vpscan-frontier ] && good="$work/small.table"
+  expect_refusal "$script" 1 "no such table: $work/no-such-file" "$work/no-such-file" "$png"
+  expect_refusal "$script" 1 "holds no data" "$work/empty.table" "$png"
+  expect_refusal "$script" 1 "no such folder for the picture: $work/no-such-folder" "$good" "$work/no-such-folder/p.png"
+  expect_refusal "$script" 1 "not a folder: $work/a-file" "$good" "$work/a-file/p.png"
+  expect_refusal "$script" 1 "the picture's name is a folder" "$good" "$work/out"
+  expect_refusal "$script" 2 "unknown option: --colour" "$good" "$png" --colour red
+  expect_refusal "$script" 2 "needs a table and a picture" "$good" "$png" extra
+  expect_refusal "$script" 2 "--size needs WxH" "$good" "$png" --size 800
+  expect_refusal "$script" 2 "--size needs WxH" "$good" "$png" --size 20x20
+  expect_refusal "$script" 2 "--title needs a value" "$good" "$png" --title
+done
+expect_refusal vpscan-frontier 1 "holds no data" "$work/header-only.table" "$png"
+expect_refusal vpscan-frontier 1 "line 2 has 3 tab-separated fields, not 11" "$work/short-rows.table" "$png"
+expect_refusal vpscan-frontier 2 "--steps needs a whole number" "$work/small.table" "$png" --steps 0
+expect_refusal vpscan-frontier 2 "--bins needs a whole number" "$work/small.table" "$png" --bins x
+expect_refusal rcrdtable-lines 1 "line 2 has 1 values, the first line 2" "$work/ragged.table" "$png"
+expect_refusal rcrdtable-lines 1 "line 2, value 2 is not a number: abc" "$work/word.table" "$png"
+expect_refusal rcrdtable-lines 2 "--dt needs a positive number" "$work/many.table" "$png" --dt 0
+expect_refusal rcrdtable-lines 2 "--dt needs a positive number" "$work/many.table" "$png" --dt -1
+expect_refusal rcrdtable-lines 2 "--lines needs a whole number" "$work/many.table" "$png" --lines -2
+
+# A failure replaces nothing: an earlier picture of the same name stays.
+"$source_dir/plots/rcrdtable-lines" "$work/one.table" "$png"
+cp "$png" "$work/earlier.png"
+expect_refusal rcrdtable-lines 1 "holds no data" "$work/empty.table" "$png"
+cmp -s "$png" "$work/earlier.png" || fail "a refused run changed the earlier picture"
+
+# The band's numbers: block-summary.awk against a plain two-pass reckoning
+# of the mean and the standard error over the blocks, element by element.
+check_summary() {  # table keep
+  local summary="$work/summary.txt" counts
+  counts=$(awk -v keep="$2" -v summary="$summary" -f "$source_dir/plots/block-summary.awk" "$1")
+  awk -v counts="$counts" -v keep="$2" '
+    FNR == NR { for (i = 1; i <= NF; i++) { v[NR, i] = $i; sum[i] += $i } blocks = NR; width = NF; next }
+    FNR == 1 {
+      for (i = 1; i <= width; i++) {
+        mean[i] = sum[i] / blocks
+        for (b = 1; b <= blocks; b++) ss[i] += (v[b, i] - mean[i]) ^ 2
+        se[i] = blocks > 1 ? sqrt(ss[i] / (blocks - 1) / blocks) : 0
+      }
+      shown = blocks < keep ? blocks : keep
+      if (counts != blocks " " width " " shown) { print "counts " counts; bad = 1 }
+    }
+    {
+      i = FNR
+      if ($1 != i - 1) { print "element " i ": index " $1; bad = 1 }
+      if (abs($2 - mean[i]) > 1e-12 || abs($3 - (mean[i] - se[i])) > 1e-12 || abs($4 - (mean[i] + se[i])) > 1e-12) {
+        print "element " i ": " $2, $3, $4 " but mean " mean[i] ", se " se[i]; bad = 1
+      }
+      if (NF != 4 + shown) { print "element " i ": " NF - 4 " blocks kept"; bad = 1 }
+      for (b = 1; b <= shown && b + 4 <= NF; b++)
+        if ($(b + 4) != v[b, i]) { print "element " i ", block " b - 1 ": " $(b + 4); bad = 1 }
+    }
+    function abs(x) { return x < 0 ? -x : x }
+    END { exit bad }' "$1" "$summary" || fail "block summary of $1 with $2 kept"
+}
+check_summary "$work/many.table" 5
+check_summary "$work/one.table" 5
+check_summary "$work/single-value.table" 0
+printf '1 2 \n3 6 \n8 1 \n' > "$work/known.table"
+check_summary "$work/known.table" 2
+awk -v keep=1 -v summary="$work/known.txt" -f "$source_dir/plots/block-summary.awk" "$work/known.table" >/dev/null
+# Element 0: 1, 3, 8: mean 4, sd sqrt(13), se sqrt(13/3).
+awk 'NR == 1 && ($2 != 4 || ($4 - $2 - sqrt(13 / 3)) ^ 2 > 1e-24 || $5 != 1) { exit 1 }' "$work/known.txt" \
+  || fail "block summary of a known table: $(head -1 "$work/known.txt")"
+
+# --help is the usage, status 0.
+for script in vpscan-frontier rcrdtable-lines; do
+  "$source_dir/plots/$script" --help | grep "^usage: $script TABLE PNG" >/dev/null || fail "$script --help"
+done
 
 [ "$failures" -eq 0 ] && echo "plots: all checks passed"
 exit "$failures"
