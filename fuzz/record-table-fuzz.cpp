@@ -102,12 +102,18 @@ expected_tp plain_reading(unsigned long n_blocks, unsigned long n_lines, unsigne
                 element += c12;
             }
         char text[64];
-        for (double& element : line) {
-            element /= static_cast<double>(n_lines);
-            std::snprintf(text, sizeof text, "%g ", element);
-            e.out += text;
+        std::string block_text;
+        for (std::size_t k = 0; k < line.size(); ++k) {
+            const double average = line[k] / static_cast<double>(n_lines);
+            if (!std::isfinite(average)) {
+                e.error_start = "Block " + std::to_string(b + 1) + ", value "
+                                + std::to_string(k + 1) + ": the average is beyond the range of double.";
+                return e;
+            }
+            std::snprintf(text, sizeof text, "%g ", average);
+            block_text += text;
         }
-        e.out += '\n';
+        e.out += block_text + '\n';
     }
     return e;
 }
@@ -125,6 +131,8 @@ actual_tp run(unsigned long n_blocks, unsigned long n_lines, unsigned long n_c12
     try {
         create_table(n_blocks, n_lines, n_c12s, in, out, block_size);
     } catch (const unreadable_record_error_tp& e) {
+        a.error = e.what();
+    } catch (const average_range_error_tp& e) {
         a.error = e.what();
     }
     a.out = out.text();

@@ -1,6 +1,7 @@
 #include "block-average.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <unistd.h>
 
@@ -28,6 +29,12 @@ void output_line(const line_tp& line, output_buffer_tp& out)
     out.put_line_end();
 }
 
+average_range_error_tp::average_range_error_tp(unsigned long block, std::size_t value)
+    : std::runtime_error("Block " + std::to_string(block) + ", value " + std::to_string(value)
+                         + ": the average is beyond the range of double.")
+{
+}
+
 namespace {
 
 // n_blocks * n_lines_per_block * n_c12s_per_line for messages, written as a
@@ -51,6 +58,11 @@ void run_blocks(unsigned long n_blocks, unsigned long n_lines_per_block, line_tp
         for (unsigned long j = 0; j < n_lines_per_block; ++j)
             add_to_line(line, reader);
         divide_line(line, n_lines_per_block);
+        // Every input is finite; a sum beyond double is infinite (or NaN
+        // once infinities of both signs meet), and so is its average.
+        for (std::size_t k = 0; k < line.size(); ++k)
+            if (!std::isfinite(line[k]))
+                throw average_range_error_tp(block + 1, k + 1);
         output_line(line, out);
     }
 }
@@ -83,6 +95,9 @@ void create_table(unsigned long n_blocks, unsigned long n_lines_per_block,
     try {
         run_blocks(n_blocks, n_lines_per_block, line, reader, buffer);
     } catch (const unreadable_record_error_tp& e) {
+        write_completed_lines(buffer, e);
+        throw;
+    } catch (const average_range_error_tp& e) {
         write_completed_lines(buffer, e);
         throw;
     } catch (const read_error_tp& e) {

@@ -5,9 +5,19 @@
 #include "output-buffer.h"
 #include "record-reader.h"
 
+#include <cstddef>
+#include <stdexcept>
 #include <vector>
 
 using line_tp = std::vector<double>;
+
+// An average that is not a finite double although every value it averages
+// is: the sum of a block's values went beyond the range of double.
+class average_range_error_tp : public std::runtime_error {
+public:
+    // Both counted from 1.
+    average_range_error_tp(unsigned long block, std::size_t value);
+};
 
 double read_c12(record_reader_tp& reader);
 void clear_line(line_tp& line);
@@ -18,9 +28,10 @@ void output_line(const line_tp& line, output_buffer_tp& out);
 
 // Reads n_blocks * n_lines_per_block * n_c12s_per_line records after the
 // header and writes one averaged line per block, each as soon as its block is
-// complete. At a record that cannot be read it stops: the lines of the blocks
-// completed before it are written out, the incomplete block is not, and the
-// error propagates. The line array is made before anything is read.
+// complete. At a record that cannot be read, or at a block whose average is
+// beyond the range of double, it stops: the lines of the blocks completed
+// before it are written out, that block is not, and the error propagates.
+// The line array is made before anything is read.
 void create_table(unsigned long n_blocks, unsigned long n_lines_per_block,
                   unsigned long n_c12s_per_line, byte_source_tp& in, byte_sink_tp& out,
                   std::size_t block_size = record_reader_tp::default_block_size);

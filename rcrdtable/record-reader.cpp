@@ -137,6 +137,10 @@ bool record_reader_tp::fill()
         at_end_mb = true;
         return false;
     }
+    // The first bytes of the input, kept for a hint in an error message.
+    const std::size_t head = std::min(n, head_mb.size() - head_size_mb);
+    std::memcpy(head_mb.data() + head_size_mb, buffer_mb.data() + end_mb, head);
+    head_size_mb += head;
     end_mb += n;
     return true;
 }
@@ -190,9 +194,34 @@ bool record_reader_tp::next_token(const char*& first, const char*& last)
     return true;
 }
 
+// The compressed formats whose magic bytes a user may feed in by mistake,
+// with the program that decompresses each to standard output.
+struct compression_tp {
+    const char* name;
+    const char* magic;
+    std::size_t magic_size;
+    const char* decompressor;
+};
+constexpr compression_tp compressions[] = {
+    {"gzip", "\x1f\x8b", 2, "zcat"},
+    {"bzip2", "BZh", 3, "bzcat"},
+    {"xz", "\xfd" "7zXZ\0", 6, "xzcat"},
+    {"zstd", "\x28\xb5\x2f\xfd", 4, "zstdcat"},
+};
+
+std::string record_reader_tp::compression_hint() const
+{
+    for (const compression_tp& c : compressions)
+        if (head_size_mb >= c.magic_size && std::memcmp(head_mb.data(), c.magic, c.magic_size) == 0)
+            return std::string(" (the input looks ") + c.name + "-compressed: decompress it first, "
+                   + "for example " + c.decompressor + " FILE | rcrdtable ...)";
+    return "";
+}
+
 void record_reader_tp::fail(int number_in_record, const std::string& why) const
 {
-    throw unreadable_record_error_tp(records_read_mb + 1, records_asked_mb, number_in_record, why);
+    throw unreadable_record_error_tp(records_read_mb + 1, records_asked_mb, number_in_record,
+                                     why + compression_hint());
 }
 
 const char* record_reader_tp::token_or_throw(int number_in_record, const char*& last)
@@ -202,7 +231,7 @@ const char* record_reader_tp::token_or_throw(int number_in_record, const char*& 
         fail(number_in_record, "the input ended.");
     if (static_cast<std::size_t>(last - first) > max_token_size)
         fail(number_in_record, "a token of more than " + std::to_string(max_token_size)
-                                   + " characters is not a number.");
+                                   + " characters is too long to read.");
     return first;
 }
 

@@ -4,13 +4,15 @@
 
 #include "byte-streams.h"
 
+#include <array>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 // A record that cannot be read: the input ended, or one of its four numbers
-// is not a number or lies beyond the range of double.
+// is not a number, lies beyond the range of double or is too long to read.
+// Input that begins like a compressed file says so in the message.
 class unreadable_record_error_tp : public std::runtime_error {
 public:
     unreadable_record_error_tp(unsigned long long record, const std::string& records_asked,
@@ -45,11 +47,15 @@ private:
     std::size_t begin_mb = 0, end_mb = 0;
     bool at_end_mb = false;
     unsigned long long records_read_mb = 0;
+    // The input's first bytes: compressed input is named in the error.
+    std::array<char, 6> head_mb{};
+    std::size_t head_size_mb = 0;
 
     bool fill();
     bool read_c12_in_buffer(double& c12);
     double read_c12_token_by_token();
     bool next_token(const char*& first, const char*& last);
     const char* token_or_throw(int number_in_record, const char*& last);
+    std::string compression_hint() const;
     [[noreturn]] void fail(int number_in_record, const std::string& why) const;
 };

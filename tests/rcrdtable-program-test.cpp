@@ -115,6 +115,32 @@ TEST(rcrdtable_program, unreadable_record_ends_the_run)
     EXPECT_EQ(r.err, "Record 4 of 4 (number 1 of 4) cannot be read: the input ended.\n");
 }
 
+TEST(rcrdtable_program, an_average_beyond_double_ends_the_run)
+{
+    const std::string input = temp_file("huge", "h\n0 0 1 0\n0 0 3 0\n0 0 1e308 0\n0 0 1e308 0\n");
+    const run_program::result_tp r = run(rcrdtable + " 2 2 1 < " + quoted(input));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "2 \n");
+    EXPECT_EQ(r.err, "Block 2, value 1: the average is beyond the range of double.\n");
+}
+
+TEST(rcrdtable_program, compressed_input_is_named)
+{
+    const std::string gzip_file = ::testing::TempDir() + "rcrdtable-" + std::to_string(::getpid())
+                                  + ".rcrd.gz";
+    const std::string text = temp_file("plain", "h\n0 0 1 0\n");
+    ASSERT_EQ(std::system(("gzip -c < " + quoted(text) + " > " + quoted(gzip_file)).c_str()), 0);
+    const run_program::result_tp r = run(rcrdtable + " 1 1 1 < " + quoted(gzip_file));
+    std::remove(gzip_file.c_str());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    const std::string hint = " (the input looks gzip-compressed: decompress it first, for example "
+                             "zcat FILE | rcrdtable ...)\n";
+    ASSERT_GE(r.err.size(), hint.size());
+    EXPECT_EQ(r.err.substr(0, 15), "Record 1 of 1 (");
+    EXPECT_EQ(r.err.substr(r.err.size() - hint.size()), hint);
+}
+
 TEST(rcrdtable_program, full_disk_is_a_failure)
 {
     const std::string input = temp_file("full", data);

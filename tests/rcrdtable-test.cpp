@@ -226,6 +226,31 @@ const failure_row_tp failure_rows[] = {
          + "\" (cut, 50 characters) is not a number."},
     {"record count beyond 64 bits", 4294967296, 4294967296, 2, "h\n", "",
      "Record 1 of 4294967296*4294967296*2 (number 1 of 4) cannot be read: the input ended."},
+    {"token too long to read", 1, 1, 1, "h\n1 2 " + std::string((1 << 20) + 1, '7') + " 4\n", "",
+     "Record 1 of 1 (number 3 of 4) cannot be read: a token of more than 1048576 characters "
+     "is too long to read."},
+    // Finite values whose sum is not: the blocks before are written.
+    {"average beyond double", 2, 2, 1, records({"1", "2", "1e308", "1e308"}), "1.5 \n",
+     "Block 2, value 1: the average is beyond the range of double."},
+    {"average beyond double, second value", 1, 2, 2, records({"1", "-1e308", "2", "-1e308"}), "",
+     "Block 1, value 2: the average is beyond the range of double."},
+    {"infinities of both signs", 1, 4, 1, records({"1e308", "1e308", "-1e308", "-1e308"}), "",
+     "Block 1, value 1: the average is beyond the range of double."},
+    // Compressed input is still refused, and named.
+    {"gzip", 1, 1, 1, "\x1f\x8b\x08\x08\n\x03\xab 1\n", "",
+     "Record 1 of 1 (number 1 of 4) cannot be read: \"\\x03\\xab\" is not a number. (the input "
+     "looks gzip-compressed: decompress it first, for example zcat FILE | rcrdtable ...)"},
+    {"bzip2", 1, 1, 1, "BZh91AY&SY\n", "",
+     "Record 1 of 1 (number 1 of 4) cannot be read: the input ended. (the input looks "
+     "bzip2-compressed: decompress it first, for example bzcat FILE | rcrdtable ...)"},
+    {"xz", 1, 1, 1, std::string("\xfd" "7zXZ\0\0\x04\n1 2 3", 14), "",
+     "Record 1 of 1 (number 4 of 4) cannot be read: the input ended. (the input looks "
+     "xz-compressed: decompress it first, for example xzcat FILE | rcrdtable ...)"},
+    {"zstd", 1, 1, 1, "\x28\xb5\x2f\xfd\x24\n1 2 x 4\n", "",
+     "Record 1 of 1 (number 3 of 4) cannot be read: \"x\" is not a number. (the input looks "
+     "zstd-compressed: decompress it first, for example zstdcat FILE | rcrdtable ...)"},
+    {"magic bytes after the start are not a hint", 1, 1, 1, "h\x1f\x8b\n1 2 x 4\n", "",
+     "Record 1 of 1 (number 3 of 4) cannot be read: \"x\" is not a number."},
 };
 
 TEST(rcrdtable_table, stops_at_the_first_unreadable_record)
