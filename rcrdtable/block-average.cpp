@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -101,6 +102,11 @@ void create_table(unsigned long n_blocks, unsigned long n_lines_per_block,
         write_completed_lines(buffer, e);
         throw;
     } catch (const read_error_tp& e) {
+        write_completed_lines(buffer, e);
+        throw;
+    } catch (const std::bad_alloc& e) {
+        // Nothing allocates while reading but the text of a message or a
+        // rare long number: should that fail, nothing finished is lost.
         write_completed_lines(buffer, e);
         throw;
     }

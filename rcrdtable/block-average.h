@@ -29,9 +29,10 @@ void output_line(const line_tp& line, output_buffer_tp& out);
 // Reads n_blocks * n_lines_per_block * n_c12s_per_line records after the
 // header and writes one averaged line per block, each as soon as its block is
 // complete. At a record that cannot be read, or at a block whose average is
-// beyond the range of double, it stops: the lines of the blocks completed
-// before it are written out, that block is not, and the error propagates.
-// The line array is made before anything is read.
+// beyond the range of double, at a read error or when memory runs out, it
+// stops: the lines of the blocks completed before it are written out, that
+// block is not, and the error propagates. Everything the run needs (the line
+// array, the read buffer, the output buffer) is made before anything is read.
 void create_table(unsigned long n_blocks, unsigned long n_lines_per_block,
                   unsigned long n_c12s_per_line, byte_source_tp& in, byte_sink_tp& out,
                   std::size_t block_size = record_reader_tp::default_block_size);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -113,33 +114,35 @@ unreadable_record_error_tp::unreadable_record_error_tp(unsigned long long record
 record_reader_tp::record_reader_tp(byte_source_tp& source, std::string records_asked,
                                    std::size_t block_size)
     : source_mb{source}, records_asked_mb{std::move(records_asked)},
-      block_size_mb{block_size ? block_size : 1}, buffer_mb(block_size_mb + 1)
+      block_size_mb{block_size ? block_size : 1},
+      // Left uninitialised: pages the run never reaches are never touched.
+      capacity_mb{max_token_size + 1 + block_size_mb + 1}, buffer_mb{new char[capacity_mb]}
 {
 }
 
 // Keeps the unconsumed bytes [begin, end), moved to the front, and appends
-// one more block. The buffer grows beyond a block only for a token that
-// spans blocks, and at most to the longest token allowed.
+// one more block. What is kept is at most a token of max_token_size + 1
+// bytes (next_token stops a longer one before it asks for more), so the
+// buffer made at construction always has room.
 bool record_reader_tp::fill()
 {
     if (at_end_mb)
         return false;
     if (begin_mb > 0) {
-        std::memmove(buffer_mb.data(), buffer_mb.data() + begin_mb, end_mb - begin_mb);
+        std::memmove(buffer_mb.get(), buffer_mb.get() + begin_mb, end_mb - begin_mb);
         end_mb -= begin_mb;
         begin_mb = 0;
     }
     // One byte beyond the data stays free for the fast path's sentinel.
-    if (buffer_mb.size() - end_mb < block_size_mb + 1)
-        buffer_mb.resize(end_mb + block_size_mb + 1);
-    const std::size_t n = source_mb.read(buffer_mb.data() + end_mb, block_size_mb);
+    assert(end_mb <= max_token_size + 1 && capacity_mb - end_mb >= block_size_mb + 1);
+    const std::size_t n = source_mb.read(buffer_mb.get() + end_mb, block_size_mb);
     if (n == 0) {
         at_end_mb = true;
         return false;
     }
     // The first bytes of the input, kept for a hint in an error message.
     const std::size_t head = std::min(n, head_mb.size() - head_size_mb);
-    std::memcpy(head_mb.data() + head_size_mb, buffer_mb.data() + end_mb, head);
+    std::memcpy(head_mb.data() + head_size_mb, buffer_mb.get() + end_mb, head);
     head_size_mb += head;
     end_mb += n;
     return true;
@@ -148,7 +151,7 @@ bool record_reader_tp::fill()
 void record_reader_tp::skip_header()
 {
     for (;;) {
-        const char* data = buffer_mb.data();
+        const char* data = buffer_mb.get();
         const void* line_feed = std::memchr(data + begin_mb, '\n', end_mb - begin_mb);
         if (line_feed) {
             begin_mb = static_cast<std::size_t>(static_cast<const char*>(line_feed) - data) + 1;
@@ -166,7 +169,7 @@ bool record_reader_tp::next_token(const char*& first, const char*& last)
 {
     std::size_t scanned = 0;  // bytes of the token known to be non-white
     for (;;) {
-        const char* data = buffer_mb.data();
+        const char* data = buffer_mb.get();
         if (scanned == 0) {
             while (begin_mb < end_mb && is_white(data[begin_mb]))
                 ++begin_mb;
@@ -188,7 +191,7 @@ bool record_reader_tp::next_token(const char*& first, const char*& last)
         }
         break;
     }
-    first = buffer_mb.data() + begin_mb;
+    first = buffer_mb.get() + begin_mb;
     last = first + scanned;
     begin_mb += scanned;
     return true;
@@ -251,7 +254,7 @@ double record_reader_tp::read_c12()
 bool record_reader_tp::read_c12_in_buffer(double& c12)
 {
     buffer_mb[end_mb] = '\0';
-    const char* p = buffer_mb.data() + begin_mb;
+    const char* p = buffer_mb.get() + begin_mb;
     short_number_tp third;
     for (int number = 1; number <= 4; ++number) {
         while (is_white(*p))
@@ -265,7 +268,7 @@ bool record_reader_tp::read_c12_in_buffer(double& c12)
         p = n.end;
     }
     c12 = plain_value(third);
-    begin_mb = static_cast<std::size_t>(p - buffer_mb.data());
+    begin_mb = static_cast<std::size_t>(p - buffer_mb.get());
     ++records_read_mb;
     return true;
 }

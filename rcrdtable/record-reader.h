@@ -5,6 +5,7 @@
 #include "byte-streams.h"
 
 #include <array>
+#include <memory>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -43,7 +44,10 @@ private:
     byte_source_tp& source_mb;
     const std::string records_asked_mb;
     const std::size_t block_size_mb;
-    std::vector<char> buffer_mb;
+    // Made once, before the first read, with room for a block after the
+    // longest token allowed and a sentinel: reading never allocates.
+    std::size_t capacity_mb;
+    std::unique_ptr<char[]> buffer_mb;
     std::size_t begin_mb = 0, end_mb = 0;
     bool at_end_mb = false;
     unsigned long long records_read_mb = 0;

@@ -197,6 +197,69 @@ TEST(rcrdtable_program, memory_exhausted_when_the_line_is_made)
     EXPECT_EQ(status.status, 1);  // reported, not aborted
 }
 
+// Memory exhausted at any point of a run: it either completes with the full
+// output, or fails with a message and status 1. Everything is allocated
+// before the first read, so a failure comes before anything is read or
+// written; in particular a record that lies across the first 1 MiB read
+// block, which once made the buffer grow, needs nothing more, and no
+// finished block is lost. The limit sweeps the window where allocation fails.
+TEST(rcrdtable_program, memory_limits_never_lose_finished_blocks)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits allow";
+#endif
+    const std::string record = "0 0 0.5 0\n";
+    std::string across = "h\n";
+    for (int i = 0; i < 200; ++i)
+        across += record;
+    across += std::string((1 << 20) - across.size() - 5, ' ') + "\n";
+    for (int i = 0; i < 100; ++i)
+        across += record;
+    std::string many = "h\n";
+    for (int i = 0; i < 80000; ++i)
+        many += "0 0 0.333333 0\n";
+    struct case_tp {
+        std::string counts, input;
+    };
+    const case_tp cases[] = {{"300 1 1", across}, {"11428 1 7", many}};
+    const std::string rest_file = temp_file("rest", "");
+    for (const case_tp& c : cases) {
+        const std::string input = temp_file("limited", c.input);
+        // The bytes left unread go to rest_file; the status is rcrdtable's.
+        const std::string command = "{ " + rcrdtable + " " + c.counts + "; s=$?; wc -c > "
+                                    + quoted(rest_file) + "; exit $s; } < " + quoted(input);
+        const run_program::result_tp full = run(command);
+        ASSERT_EQ(full.status, 0) << c.counts << ": " << full.err;
+        int completed = 0, failed = 0;
+        for (int limit_kb = 4000; limit_kb <= 12000; limit_kb += 50) {
+            const run_program::result_tp r =
+                run("ulimit -v " + std::to_string(limit_kb) + "; " + command);
+            const std::string at = "rcrdtable " + c.counts + " under " + std::to_string(limit_kb) + " KB";
+            if (r.status == 0) {
+                EXPECT_EQ(r.out, full.out) << at;
+                ++completed;
+                continue;
+            }
+            // Too little for the loader or the C++ runtime itself (which then
+            // cannot even make the exception) to start: not rcrdtable's own
+            // failure, but it too must come before anything is read.
+            const bool runtime_failed =
+                r.err.find("error while loading shared libraries") != std::string::npos
+                || r.err.find("terminate called") != std::string::npos;
+            if (!runtime_failed) {
+                ++failed;
+                EXPECT_EQ(r.status, 1) << at;
+                EXPECT_NE(r.err, "") << at;
+            }
+            EXPECT_EQ(r.out, "") << at << ": failed after writing";
+            EXPECT_EQ(std::stoul(run_program::read_file(rest_file)), c.input.size())
+                << at << ": failed after reading began (" << r.err << ")";
+        }
+        EXPECT_GT(completed, 0) << c.counts;
+        EXPECT_GT(failed, 0) << c.counts;
+    }
+}
+
 // Well-formed random files of many shapes: the same bytes as the plain
 // stream version.
 TEST(rcrdtable_program, output_equals_the_plain_stream_version)
