@@ -6,6 +6,7 @@
 #include "block-average.h"
 #include "record-reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
@@ -46,6 +47,10 @@ bool is_number(const std::string& t)
     return i == t.size();
 }
 
+// Above libFuzzer's default -max_len of 4096, so that no token here is too
+// long, and far cheaper per run than the program's 1 MiB limit.
+constexpr std::size_t max_token_size = 1 << 13;
+
 struct expected_tp {
     std::string out;
     std::string error_start;  // empty: success
@@ -55,6 +60,7 @@ expected_tp plain_reading(unsigned long n_blocks, unsigned long n_lines, unsigne
                           const std::string& input)
 {
     std::vector<std::string> tokens;
+    std::vector<std::size_t> starts;  // where each token begins in the input
     const std::size_t line_feed = input.find('\n');
     std::size_t i = line_feed == std::string::npos ? input.size() : line_feed + 1;
     const std::size_t needed = 4 * n_blocks * n_lines * n_c12s;
@@ -67,7 +73,15 @@ expected_tp plain_reading(unsigned long n_blocks, unsigned long n_lines, unsigne
         while (i < input.size() && !is_space(input[i]))
             ++i;
         tokens.push_back(input.substr(start, i - start));
+        starts.push_back(start);
     }
+    // Lines from 1, the header being line 1: the line of a byte, and the
+    // line the input ends on.
+    const auto line_of = [&input](std::size_t position) {
+        return 1 + std::count(input.begin(), input.begin() + static_cast<long>(position), '\n');
+    };
+    const long last_line = std::count(input.begin(), input.end(), '\n')
+                           + (input.empty() || input.back() != '\n' ? 1 : 0);
     expected_tp e;
     std::vector<double> line(n_c12s);
     std::size_t next = 0;
@@ -78,15 +92,17 @@ expected_tp plain_reading(unsigned long n_blocks, unsigned long n_lines, unsigne
             for (double& element : line) {
                 double c12 = 0;
                 for (int k = 1; k <= 4; ++k, ++next) {
+                    const long line = next < tokens.size() ? line_of(starts[next]) : last_line;
                     const std::string prefix = "Record " + std::to_string(next / 4 + 1) + " of "
                                                + total + " (number " + std::to_string(k)
-                                               + " of 4) cannot be read: ";
+                                               + " of 4, line " + std::to_string(line)
+                                               + ") cannot be read: ";
                     if (next >= tokens.size()) {
                         e.error_start = prefix + "the input ended.";
                         return e;
                     }
                     const std::string& t = tokens[next];
-                    if (t.size() > record_reader_tp::max_token_size || !is_number(t)) {
+                    if (t.size() > max_token_size || !is_number(t)) {
                         e.error_start = prefix;
                         return e;
                     }
@@ -129,7 +145,7 @@ actual_tp run(unsigned long n_blocks, unsigned long n_lines, unsigned long n_c12
     string_sink_tp out;
     actual_tp a;
     try {
-        create_table(n_blocks, n_lines, n_c12s, in, out, block_size);
+        create_table(n_blocks, n_lines, n_c12s, in, out, block_size, max_token_size);
     } catch (const unreadable_record_error_tp& e) {
         a.error = e.what();
     } catch (const average_range_error_tp& e) {

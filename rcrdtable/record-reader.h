@@ -16,19 +16,24 @@
 // Input that begins like a compressed file says so in the message.
 class unreadable_record_error_tp : public std::runtime_error {
 public:
+    // `line` counts from 1, the header being line 1.
     unreadable_record_error_tp(unsigned long long record, const std::string& records_asked,
-                               int number_in_record, const std::string& why);
+                               int number_in_record, unsigned long long line,
+                               const std::string& why);
 };
 
 class record_reader_tp {
 public:
     static constexpr std::size_t default_block_size = 1 << 20;
-    // A longer token is refused, so that memory stays bounded whatever the input.
-    static constexpr std::size_t max_token_size = 1 << 20;
+    // A longer token is refused, so that memory stays bounded whatever the
+    // input. (Fuzzing, whose inputs are short, passes a smaller limit: the
+    // buffer made for it is what each run costs.)
+    static constexpr std::size_t default_max_token_size = 1 << 20;
 
     // `records_asked` only goes into error messages.
     record_reader_tp(byte_source_tp& source, std::string records_asked,
-                     std::size_t block_size = default_block_size);
+                     std::size_t block_size = default_block_size,
+                     std::size_t max_token_size = default_max_token_size);
 
     // Discards everything up to and including the first line feed, or the
     // whole input if it has none.
@@ -44,6 +49,7 @@ private:
     byte_source_tp& source_mb;
     const std::string records_asked_mb;
     const std::size_t block_size_mb;
+    const std::size_t max_token_size_mb;
     // Made once, before the first read, with room for a block after the
     // longest token allowed and a sentinel: reading never allocates.
     std::size_t capacity_mb;
@@ -51,6 +57,12 @@ private:
     std::size_t begin_mb = 0, end_mb = 0;
     bool at_end_mb = false;
     unsigned long long records_read_mb = 0;
+    // Line feeds in the bytes already moved out of the buffer, and whether
+    // the input so far ends in one: the line numbers of error messages,
+    // counted a block at a time.
+    unsigned long long line_feeds_before_mb = 0;
+    bool read_anything_mb = false;
+    char last_byte_mb = '\0';
     // The input's first bytes: compressed input is named in the error.
     std::array<char, 6> head_mb{};
     std::size_t head_size_mb = 0;
@@ -61,5 +73,8 @@ private:
     bool next_token(const char*& first, const char*& last);
     const char* token_or_throw(int number_in_record, const char*& last);
     std::string compression_hint() const;
-    [[noreturn]] void fail(int number_in_record, const std::string& why) const;
+    unsigned long long line_at(const char* p) const;
+    unsigned long long last_line() const;
+    [[noreturn]] void fail(int number_in_record, unsigned long long line,
+                           const std::string& why) const;
 };

@@ -112,7 +112,7 @@ TEST(rcrdtable_program, unreadable_record_ends_the_run)
     const run_program::result_tp r = run(rcrdtable + " 2 2 1 < " + quoted(input));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "2 \n");
-    EXPECT_EQ(r.err, "Record 4 of 4 (number 1 of 4) cannot be read: the input ended.\n");
+    EXPECT_EQ(r.err, "Record 4 of 4 (number 1 of 4, line 4) cannot be read: the input ended.\n");
 }
 
 TEST(rcrdtable_program, an_average_beyond_double_ends_the_run)

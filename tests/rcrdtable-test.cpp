@@ -196,38 +196,48 @@ struct failure_row_tp {
     std::string error;
 };
 
+// A header, `count` records "0 0 0.5 0" of a line each, and then a record
+// whose third number is `third`: over 1 MiB for 120000 records.
+std::string records_then(int count, const char* third)
+{
+    std::string text = "h\n";
+    for (int i = 0; i < count; ++i)
+        text += "0 0 0.5 0\n";
+    return text + "0 0 " + third + " 0\n";
+}
+
 const failure_row_tp failure_rows[] = {
     {"input ends in a block", 2, 1, 2, records({"1", "2", "3"}), "1 2 \n",
-     "Record 4 of 4 (number 1 of 4) cannot be read: the input ended."},
+     "Record 4 of 4 (number 1 of 4, line 4) cannot be read: the input ended."},
     {"input ends in a record", 1, 1, 2, "h\n1 2 3 4\n5 6 7", "",
-     "Record 2 of 2 (number 4 of 4) cannot be read: the input ended."},
+     "Record 2 of 2 (number 4 of 4, line 3) cannot be read: the input ended."},
     {"header only", 3, 2, 2, "h\n", "",
-     "Record 1 of 12 (number 1 of 4) cannot be read: the input ended."},
+     "Record 1 of 12 (number 1 of 4, line 1) cannot be read: the input ended."},
     {"header without line feed", 1, 1, 1, "1 2 3 4", "",
-     "Record 1 of 1 (number 1 of 4) cannot be read: the input ended."},
+     "Record 1 of 1 (number 1 of 4, line 1) cannot be read: the input ended."},
     {"empty input", 1, 1, 1, "", "",
-     "Record 1 of 1 (number 1 of 4) cannot be read: the input ended."},
+     "Record 1 of 1 (number 1 of 4, line 1) cannot be read: the input ended."},
     {"bad first number", 1, 1, 1, "h\nx 2 3 4\n", "",
-     "Record 1 of 1 (number 1 of 4) cannot be read: \"x\" is not a number."},
+     "Record 1 of 1 (number 1 of 4, line 2) cannot be read: \"x\" is not a number."},
     {"bad second number", 2, 1, 1, "h\n1 2 3 4\n1 0.5, 3 4\n", "3 \n",
-     "Record 2 of 2 (number 2 of 4) cannot be read: \"0.5,\" is not a number."},
+     "Record 2 of 2 (number 2 of 4, line 3) cannot be read: \"0.5,\" is not a number."},
     {"bad third number", 1, 1, 1, "h\n1 2 1-2 4\n", "",
-     "Record 1 of 1 (number 3 of 4) cannot be read: \"1-2\" is not a number."},
+     "Record 1 of 1 (number 3 of 4, line 2) cannot be read: \"1-2\" is not a number."},
     {"bad fourth number", 1, 1, 1, "h\n1 2 3 nan\n", "",
-     "Record 1 of 1 (number 4 of 4) cannot be read: \"nan\" is not a number."},
+     "Record 1 of 1 (number 4 of 4, line 2) cannot be read: \"nan\" is not a number."},
     {"out of range third", 1, 1, 1, "h\n1 2 1e309 4\n", "",
-     "Record 1 of 1 (number 3 of 4) cannot be read: \"1e309\" is beyond the range of double."},
+     "Record 1 of 1 (number 3 of 4, line 2) cannot be read: \"1e309\" is beyond the range of double."},
     {"out of range fourth", 1, 1, 1, "h\n1 2 3 -2e308\n", "",
-     "Record 1 of 1 (number 4 of 4) cannot be read: \"-2e308\" is beyond the range of double."},
+     "Record 1 of 1 (number 4 of 4, line 2) cannot be read: \"-2e308\" is beyond the range of double."},
     {"control bytes are escaped", 1, 1, 1, std::string("h\n1 2 \x01\"\\ 4\n"), "",
-     "Record 1 of 1 (number 3 of 4) cannot be read: \"\\x01\\x22\\x5c\" is not a number."},
+     "Record 1 of 1 (number 3 of 4, line 2) cannot be read: \"\\x01\\x22\\x5c\" is not a number."},
     {"long token is cut", 1, 1, 1, "h\n1 2 " + std::string(50, 'z') + " 4\n", "",
-     "Record 1 of 1 (number 3 of 4) cannot be read: \"" + std::string(40, 'z')
+     "Record 1 of 1 (number 3 of 4, line 2) cannot be read: \"" + std::string(40, 'z')
          + "\" (cut, 50 characters) is not a number."},
     {"record count beyond 64 bits", 4294967296, 4294967296, 2, "h\n", "",
-     "Record 1 of 4294967296*4294967296*2 (number 1 of 4) cannot be read: the input ended."},
+     "Record 1 of 4294967296*4294967296*2 (number 1 of 4, line 1) cannot be read: the input ended."},
     {"token too long to read", 1, 1, 1, "h\n1 2 " + std::string((1 << 20) + 1, '7') + " 4\n", "",
-     "Record 1 of 1 (number 3 of 4) cannot be read: a token of more than 1048576 characters "
+     "Record 1 of 1 (number 3 of 4, line 2) cannot be read: a token of more than 1048576 characters "
      "is too long to read."},
     // Finite values whose sum is not: the blocks before are written.
     {"average beyond double", 2, 2, 1, records({"1", "2", "1e308", "1e308"}), "1.5 \n",
@@ -238,19 +248,32 @@ const failure_row_tp failure_rows[] = {
      "Block 1, value 1: the average is beyond the range of double."},
     // Compressed input is still refused, and named.
     {"gzip", 1, 1, 1, "\x1f\x8b\x08\x08\n\x03\xab 1\n", "",
-     "Record 1 of 1 (number 1 of 4) cannot be read: \"\\x03\\xab\" is not a number. (the input "
+     "Record 1 of 1 (number 1 of 4, line 2) cannot be read: \"\\x03\\xab\" is not a number. (the input "
      "looks gzip-compressed: decompress it first, for example zcat FILE | rcrdtable ...)"},
     {"bzip2", 1, 1, 1, "BZh91AY&SY\n", "",
-     "Record 1 of 1 (number 1 of 4) cannot be read: the input ended. (the input looks "
+     "Record 1 of 1 (number 1 of 4, line 1) cannot be read: the input ended. (the input looks "
      "bzip2-compressed: decompress it first, for example bzcat FILE | rcrdtable ...)"},
     {"xz", 1, 1, 1, std::string("\xfd" "7zXZ\0\0\x04\n1 2 3", 14), "",
-     "Record 1 of 1 (number 4 of 4) cannot be read: the input ended. (the input looks "
+     "Record 1 of 1 (number 4 of 4, line 2) cannot be read: the input ended. (the input looks "
      "xz-compressed: decompress it first, for example xzcat FILE | rcrdtable ...)"},
     {"zstd", 1, 1, 1, "\x28\xb5\x2f\xfd\x24\n1 2 x 4\n", "",
-     "Record 1 of 1 (number 3 of 4) cannot be read: \"x\" is not a number. (the input looks "
+     "Record 1 of 1 (number 3 of 4, line 2) cannot be read: \"x\" is not a number. (the input looks "
      "zstd-compressed: decompress it first, for example zstdcat FILE | rcrdtable ...)"},
+    // Line numbers: the header is line 1; a record may span lines; blank
+    // lines count; a carriage return belongs to the line end.
+    {"a record across lines", 1, 1, 1, "h\n1\n2\n\n3\nx\n", "",
+     "Record 1 of 1 (number 4 of 4, line 6) cannot be read: \"x\" is not a number."},
+    {"blank lines at the end", 2, 1, 1, "h\n\n\n1 2 3 4\n\n\n", "3 \n",
+     "Record 2 of 2 (number 1 of 4, line 6) cannot be read: the input ended."},
+    {"crlf line ends", 2, 1, 1, "h\r\n1 2 3 4\r\n1 2 x 4\r\n", "3 \n",
+     "Record 2 of 2 (number 3 of 4, line 3) cannot be read: \"x\" is not a number."},
+    {"an unterminated last line", 2, 1, 1, "h\n1 2 3 4\n1 2", "3 \n",
+     "Record 2 of 2 (number 3 of 4, line 3) cannot be read: the input ended."},
+    {"past the first read block", 1, 1, 120001, records_then(120000, "x"), "",
+     "Record 120001 of 120001 (number 3 of 4, line 120002) cannot be read: \"x\" is not a "
+     "number."},
     {"magic bytes after the start are not a hint", 1, 1, 1, "h\x1f\x8b\n1 2 x 4\n", "",
-     "Record 1 of 1 (number 3 of 4) cannot be read: \"x\" is not a number."},
+     "Record 1 of 1 (number 3 of 4, line 2) cannot be read: \"x\" is not a number."},
 };
 
 TEST(rcrdtable_table, stops_at_the_first_unreadable_record)
@@ -325,7 +348,7 @@ TEST(rcrdtable_table, bad_record_and_full_disk_are_both_reported)
         create_table(2, 2, 1, in, out);
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Record 3 of 4 (number 3 of 4) cannot be read: \"x\" is not a number.\n"
+        EXPECT_STREQ(e.what(), "Record 3 of 4 (number 3 of 4, line 4) cannot be read: \"x\" is not a number.\n"
                                "Writing standard output failed: No space left on device.");
     }
 }
@@ -348,7 +371,8 @@ TEST(rcrdtable_table, block_size_is_invisible)
         if (row.input.size() < 10000)
             inputs.emplace_back(row.n_blocks, row.n_lines, row.n_c12s, row.input);
     for (const failure_row_tp& row : failure_rows)
-        inputs.emplace_back(row.n_blocks, row.n_lines, row.n_c12s, row.input);
+        if (row.input.size() < 1'100'000)  // one token of 1 MiB, but not a million records
+            inputs.emplace_back(row.n_blocks, row.n_lines, row.n_c12s, row.input);
     for (const auto& [n_blocks, n_lines, n_c12s, input] : inputs) {
         const run_tp whole = run_table(n_blocks, n_lines, n_c12s, input);
         for (std::size_t block : {1, 2, 3, 5, 8, 13}) {
