@@ -10,8 +10,6 @@
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 struct syntax_tp {
     bool valid = false;
     // Could the value exceed the largest double? Decided without converting:

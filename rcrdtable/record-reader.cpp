@@ -44,83 +44,6 @@ unsigned long long count_line_feeds(const char* first, const char* last)
         total += *first == '\n';
     return total;
 }
-bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
-// Exact powers of ten in double.
-constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// One number of the common short form, scanned where it stands in the buffer.
-// The buffer ends in a NUL, which no loop below passes.
-struct short_number_tp {
-    const char* end = nullptr;  // just past the number
-    std::uint64_t mantissa = 0; // its digits, point left out
-    long digits = 0;            // in the mantissa, leading zeros included
-    int exponent = 0;           // power of ten to apply to the mantissa
-    bool negative = false;
-    bool plain = false;         // few enough digits and a small enough exponent
-};
-
-// With want_value false only the syntax and the range are settled, which is
-// all that the three unconverted numbers of a record need.
-template <bool want_value>
-short_number_tp scan_short_number(const char* p)
-{
-    short_number_tp r;
-    if (*p == '+' || *p == '-')
-        r.negative = *p++ == '-';
-    const char* digits = p;
-    int fraction_digits = 0;
-    for (; is_digit(*p); ++p)
-        if constexpr (want_value)
-            r.mantissa = r.mantissa * 10 + static_cast<unsigned>(*p - '0');
-    r.digits = p - digits;
-    if (*p == '.') {
-        const char* fraction = ++p;
-        for (; is_digit(*p); ++p)
-            if constexpr (want_value)
-                r.mantissa = r.mantissa * 10 + static_cast<unsigned>(*p - '0');
-        fraction_digits = static_cast<int>(std::min<long>(p - fraction, 1000));
-        r.digits += p - fraction;
-    }
-    if (r.digits == 0)
-        return r;  // no digits: not a number (end stays null)
-    int exponent = 0;
-    if (*p == 'e' || *p == 'E') {
-        const char* e = p + 1;
-        bool negative = false;
-        if (*e == '+' || *e == '-')
-            negative = *e++ == '-';
-        if (!is_digit(*e))
-            return r;
-        int n = 0;
-        for (; is_digit(*e) && n < 4; ++e, ++n)
-            exponent = exponent * 10 + (*e - '0');
-        if (is_digit(*e))
-            return r;  // a long exponent: left to the general road
-        exponent = negative ? -exponent : exponent;
-        p = e;
-    }
-    r.end = p;
-    r.exponent = exponent - fraction_digits;
-    // Up to 19 digits the mantissa is exact in 64 bits; in double up to 2^53.
-    // Such a number is far inside the range of double.
-    r.plain = r.digits <= 19 && r.exponent >= -22 && r.exponent <= 22;
-    if constexpr (want_value)
-        r.plain = r.plain && r.mantissa <= (std::uint64_t{1} << 53);
-    return r;
-}
-
-// Both factors exact, one rounding: the correctly rounded value.
-double plain_value(const short_number_tp& n)
-{
-    const double m = static_cast<double>(n.mantissa);
-    const double v = n.exponent < 0 ? m / exact_powers_of_ten[-n.exponent]
-                                    : m * exact_powers_of_ten[n.exponent];
-    return n.negative ? -v : v;
-}
-
 }  // namespace
 
 unreadable_record_error_tp::unreadable_record_error_tp(unsigned long long record,
@@ -303,11 +226,11 @@ bool record_reader_tp::read_c12_in_buffer(double& c12)
             ++p;
         const short_number_tp n =
             number == 3 ? scan_short_number<true>(p) : scan_short_number<false>(p);
-        if (!n.end || !n.plain || !is_white(*n.end))
+        if (!n.end_mb || !n.plain_mb || !is_white(*n.end_mb))
             return false;
         if (number == 3)
             third = n;
-        p = n.end;
+        p = n.end_mb;
     }
     c12 = plain_value(third);
     begin_mb = static_cast<std::size_t>(p - buffer_mb.get());
