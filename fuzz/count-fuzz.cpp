@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -47,13 +48,19 @@ void check(unsigned long (*convert)(const std::string&), const std::string& text
     const std::optional<unsigned long> expected = reference_count(text);
     const std::string message = std::string("\"") + name
                                 + "\" needs to be of type unsigned long and greater or equal to one.";
+    const auto stop = [&](const std::string& actual) {
+        std::fprintf(stderr, "count-fuzz: %s of \"%s\": expected %s, got %s\n", name,
+                     text.c_str(), expected ? std::to_string(*expected).c_str() : message.c_str(),
+                     actual.c_str());
+        __builtin_trap();
+    };
     try {
         const unsigned long value = convert(text);
         if (!expected || *expected != value)
-            __builtin_trap();
+            stop(std::to_string(value));
     } catch (const error_tp& e) {
         if (expected || message != e.what())
-            __builtin_trap();
+            stop(e.what());
     }
 }
 

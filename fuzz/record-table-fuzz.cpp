@@ -155,6 +155,19 @@ actual_tp run(unsigned long n_blocks, unsigned long n_lines, unsigned long n_c12
     return a;
 }
 
+// Shows what was expected and what came, then stops the run.
+[[noreturn]] void stop(const char* what, const std::string& expected_out,
+                       const std::string& expected_error, const std::string& actual_out,
+                       const std::string& actual_error)
+{
+    std::fprintf(stderr,
+                 "record-table-fuzz: %s\nexpected output:\n%s\nexpected error: %s\n"
+                 "actual output:\n%s\nactual error: %s\n",
+                 what, expected_out.c_str(), expected_error.c_str(), actual_out.c_str(),
+                 actual_error.c_str());
+    __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -172,12 +185,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // so the whole input is one block, and cheaper to allocate than the default.
     const actual_tp large = run(n_blocks, n_lines, n_c12s, input, std::size_t{1} << 16);
     if (small.out != large.out || small.error != large.error)
-        __builtin_trap();
+        stop("the block size changed the result", large.out, large.error, small.out, small.error);
     const expected_tp e = plain_reading(n_blocks, n_lines, n_c12s, input);
-    if (large.out != e.out)
-        __builtin_trap();
-    if (e.error_start.empty() != large.error.empty()
+    if (large.out != e.out
+        || e.error_start.empty() != large.error.empty()
         || large.error.compare(0, e.error_start.size(), e.error_start) != 0)
-        __builtin_trap();
+        stop("the result differs from the plain reading", e.out, e.error_start + "...",
+             large.out, large.error);
     return 0;
 }

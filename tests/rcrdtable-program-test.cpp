@@ -1,5 +1,6 @@
 // The rcrdtable program as scripts run it: exit statuses, messages, streams.
 #include "run-program.h"
+#include "text-difference.h"
 #include "usage-text.h"
 
 #include <gtest/gtest.h>
@@ -292,7 +293,7 @@ TEST(rcrdtable_program, output_equals_the_plain_stream_version)
         const run_program::result_tp plain = run(literal + " " + counts + " < " + input);
         EXPECT_EQ(fast.status, 0) << counts << ": " << fast.err;
         EXPECT_EQ(plain.status, 0) << counts;
-        EXPECT_TRUE(fast.out == plain.out) << counts;
+        EXPECT_TRUE(text_difference::same_text(plain.out, fast.out)) << counts;
     }
 }
 

@@ -6,6 +6,8 @@
 #include "record-reader.h"
 #include "usage-text.h"
 
+#include "text-difference.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -475,7 +477,7 @@ TEST(rcrdtable_numbers, output_digits_equal_the_stream_defaults)
         }
     }
     out.flush();
-    EXPECT_TRUE(sink.text() == expected.str());
+    EXPECT_TRUE(text_difference::same_text(expected.str(), sink.text()));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "min-s-vps.h"
 #include "run-program.h"
 #include "store-fixture.h"
+#include "text-difference.h"
 
 #include <gtest/gtest.h>
 
@@ -35,31 +36,11 @@ std::string fixture_table()
     return table.str();
 }
 
-// Where two texts first differ: the line number and both lines.
-::testing::AssertionResult same_text(const std::string& expected, const std::string& actual)
-{
-    if (expected == actual)
-        return ::testing::AssertionSuccess();
-    std::istringstream e(expected), a(actual);
-    std::string e_line, a_line;
-    for (int line = 1;; ++line) {
-        const bool has_e = static_cast<bool>(std::getline(e, e_line));
-        const bool has_a = static_cast<bool>(std::getline(a, a_line));
-        if (!has_e && !has_a)
-            return ::testing::AssertionFailure() << "the texts differ only in their line ends";
-        if (!has_e || !has_a || e_line != a_line)
-            return ::testing::AssertionFailure()
-                   << "line " << line << " differs:\n  expected: "
-                   << (has_e ? e_line : "(end of text)")
-                   << "\n  actual:   " << (has_a ? a_line : "(end of text)");
-    }
-}
-
 TEST(vpscan_program, prints_the_table_of_the_literal_offers)
 {
     const run_program::result_tp r = run_program::run(vpscan);
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(same_text(fixture_table(), r.out));
+    EXPECT_TRUE(text_difference::same_text(fixture_table(), r.out));
 }
 
 TEST(vpscan_program, writes_progress_and_table)
