@@ -107,22 +107,27 @@ TEST(rcrdtable_program, averages_and_leaves_the_rest_for_others)
     EXPECT_EQ(whole.out, "1 \n");
 }
 
-TEST(rcrdtable_program, unreadable_record_ends_the_run)
+// A record that cannot be read, or a block whose average is beyond double:
+// the blocks before it on standard output, the reason on standard error.
+TEST(rcrdtable_program, a_failure_mid_run_keeps_the_blocks_before_it)
 {
-    const std::string input = temp_file("short", "h\n0 0 1 0\n0 0 3 0\n0 0 5 0\n");
-    const run_program::result_tp r = run(rcrdtable + " 2 2 1 < " + quoted(input));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "2 \n");
-    EXPECT_EQ(r.err, "Record 4 of 4 (number 1 of 4, line 4) cannot be read: the input ended.\n");
-}
-
-TEST(rcrdtable_program, an_average_beyond_double_ends_the_run)
-{
-    const std::string input = temp_file("huge", "h\n0 0 1 0\n0 0 3 0\n0 0 1e308 0\n0 0 1e308 0\n");
-    const run_program::result_tp r = run(rcrdtable + " 2 2 1 < " + quoted(input));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "2 \n");
-    EXPECT_EQ(r.err, "Block 2, value 1: the average is beyond the range of double.\n");
+    struct row_tp {
+        const char* input;
+        const char* err;
+    };
+    const row_tp rows[] = {
+        {"h\n0 0 1 0\n0 0 3 0\n0 0 5 0\n",
+         "Record 4 of 4 (number 1 of 4, line 4) cannot be read: the input ended.\n"},
+        {"h\n0 0 1 0\n0 0 3 0\n0 0 1e308 0\n0 0 1e308 0\n",
+         "Block 2, value 1: the average is beyond the range of double.\n"},
+    };
+    for (const row_tp& row : rows) {
+        const std::string input = temp_file("mid-run", row.input);
+        const run_program::result_tp r = run(rcrdtable + " 2 2 1 < " + quoted(input));
+        EXPECT_EQ(r.status, 1) << row.err;
+        EXPECT_EQ(r.out, "2 \n") << row.err;
+        EXPECT_EQ(r.err, row.err);
+    }
 }
 
 TEST(rcrdtable_program, compressed_input_is_named)
