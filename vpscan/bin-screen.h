@@ -40,11 +40,11 @@ private:
 };
 
 // Margins of the first stage. Its bound differs from the exact one by float
-// roundings of numbers below 25 (D above): about 1e-5 in D, 2e-6 in s, and
-// the square test needs another 2e-6 in D where Bt^2 + G^2 is small; the
-// margin is 3e-5 in s (1.8e-4 in D), several times that. Its approximate vp
-// is within 2.5e-7 (B - 1) of the exact one in bin units, so the neighbours
-// count within lane_edge_margin of a bin edge. Checked by
+// roundings of numbers below 25 (D of screen-lanes-loop.h): about 1e-5 in D,
+// 2e-6 in s, and the square test needs another 2e-6 in D where Bt^2 + G^2 is
+// small; the margin is 3e-5 in s (1.8e-4 in D), several times that. Its
+// approximate vp is within 2.5e-7 (B - 1) of the exact one in bin units, so
+// the neighbours count within lane_edge_margin of a bin edge. Checked by
 // tests/screen-margin-test.cpp (every group up to 16 steps passes when its
 // bin keeps just above its exact least s) and tests/bin-screen-test.cpp
 // (bins near edges).
