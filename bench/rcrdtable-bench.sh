@@ -29,7 +29,11 @@ seconds() {  # best of three wall-clock times of "$@" < data > file
 }
 
 fast=$(seconds "$bin/rcrdtable/rcrdtable" "${counts[@]}")
-plain=$(seconds "$bin/bench/rcrdtable-literal" "${counts[@]}")
+# The plain version is defined by the tests when they are built, else by bench/.
+literal="$bin/bench/rcrdtable-literal"
+[ -x "$literal" ] || literal="$bin/tests/rcrdtable-literal"
+[ -x "$literal" ] || { echo "rcrdtable-bench: build the bench preset first" >&2; exit 1; }
+plain=$(seconds "$literal" "${counts[@]}")
 awk_time=$(seconds mawk -v nl="${counts[1]}" -v nc="${counts[2]}" "$awk_program")
 cmp -s "$bin/bench-out-rcrdtable" "$bin/bench-out-rcrdtable-literal" || { echo "outputs differ" >&2; exit 1; }
 
