@@ -27,9 +27,9 @@ number_status_tp convert_number(const char* first, const char* last, double& val
 std::string quoted_token(const char* first, const char* last);
 
 // Exact powers of ten in double.
-inline constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr double exact_powers_of_ten[] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The fast road: one number of the common short form, scanned where it
 // stands in a buffer that ends in a NUL (which no loop below passes). It
@@ -99,6 +99,6 @@ inline double plain_value(const short_number_tp& n)
 {
     const double m = static_cast<double>(n.mantissa_mb);
     const double v = n.exponent_mb < 0 ? m / exact_powers_of_ten[-n.exponent_mb]
-                                    : m * exact_powers_of_ten[n.exponent_mb];
+                                       : m * exact_powers_of_ten[n.exponent_mb];
     return n.negative_mb ? -v : v;
 }

@@ -5,11 +5,10 @@
 #include "byte-streams.h"
 
 #include <array>
-#include <memory>
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 // A record that cannot be read: the input ended, or one of its four numbers
 // is not a number, lies beyond the range of double or is too long to read.

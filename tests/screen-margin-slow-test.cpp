@@ -28,7 +28,8 @@ TEST_P(real_grid_margins, every_group_of_the_slice)
                 return branch::s_from(b0.P_mb, b0.Q(grid, g), b1.P_mb,
                                       b1.Q(grid, is_crossed ? n - g : g));
             };
-            screen_margins::check_row(grid, a, b, beta_0, best_simd_path(), exact_s, findings);
+            screen_margins::check_row(grid, a, b, tables, beta_0, best_simd_path(), exact_s,
+                                      findings);
         }
     }
     EXPECT_TRUE(screen_margins::within_margins(findings)) << "slice " << a;

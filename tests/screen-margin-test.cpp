@@ -20,13 +20,18 @@ TEST_P(screen_margin, every_group_up_to_16_steps)
         const int n = n_steps - 1;
         const grid_tp grid(n);
         for (int a = 0; a <= n; ++a)
-            for (int b = 0; b <= n; ++b)
-                for (int beta_0 = 0; beta_0 <= n && a != b; ++beta_0) {
+            for (int b = 0; b <= n; ++b) {
+                if (a == b)
+                    continue;
+                const pair_tables_tp tables = pair_tables(grid, a, b);
+                for (int beta_0 = 0; beta_0 <= n; ++beta_0) {
                     const auto record_s = [&](int beta_1, int g, bool crossed) {
                         return s_vp_tp(a, b, beta_0, beta_1, g, crossed ? n - g : g, n).s_mb;
                     };
-                    screen_margins::check_row(grid, a, b, beta_0, path, record_s, findings);
+                    screen_margins::check_row(grid, a, b, tables, beta_0, path, record_s,
+                                              findings);
                 }
+            }
     }
     EXPECT_TRUE(screen_margins::within_margins(findings));
     std::printf("%ld groups: largest bound excess %.3g, Q error %.3g, s error %.3g\n",

@@ -48,13 +48,13 @@ inline std::string group_text(int a, int b, int beta_0, int beta_1, bool crossed
     return text;
 }
 
-// exact_s(beta_1, gamma_0, crossed): the exact s of that offer of the row.
+// tables: pair_tables(grid, a, b); exact_s(beta_1, gamma_0, crossed): the
+// exact s of that offer of the row.
 template <typename exact_s_tp>
-void check_row(const grid_tp& grid, int a, int b, int beta_0, simd_path_tp path,
-               exact_s_tp&& exact_s, findings_tp& findings)
+void check_row(const grid_tp& grid, int a, int b, const pair_tables_tp& tables, int beta_0,
+               simd_path_tp path, exact_s_tp&& exact_s, findings_tp& findings)
 {
     const int n = grid.n_mb;
-    const pair_tables_tp tables = pair_tables(grid, a, b);
     const branch_table_tp& equal = tables.equal_gamma;
     const branch_table_tp& crossed = tables.crossed;
     const branch_tp& b0 = tables.branch_0[static_cast<std::size_t>(beta_0)];

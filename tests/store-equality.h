@@ -3,11 +3,12 @@
 #pragma once
 
 #include "min-s-vps.h"
+#include "store-fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace store_equality {
@@ -25,23 +26,15 @@ inline std::string describe(const s_vp_tp& r)
     return text;
 }
 
-// Bitwise equality: -0.0 differs from 0.0, and a NaN equals the same NaN.
-inline bool same_bits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
-
+// Every field, each double bitwise: -0.0 differs from 0.0, and a NaN equals
+// the same NaN.
 inline bool records_equal(const s_vp_tp& x, const s_vp_tp& y)
 {
-    const double* xd[] = {&x.s_mb, &x.vp_mb, &x.a_mb[0], &x.a_mb[1], &x.b_mb[0], &x.b_mb[1],
-                          &x.beta_mb[0], &x.beta_mb[1], &x.gamma_mb[0], &x.gamma_mb[1],
-                          &x.P_mb[0], &x.P_mb[1]};
-    const double* yd[] = {&y.s_mb, &y.vp_mb, &y.a_mb[0], &y.a_mb[1], &y.b_mb[0], &y.b_mb[1],
-                          &y.beta_mb[0], &y.beta_mb[1], &y.gamma_mb[0], &y.gamma_mb[1],
-                          &y.P_mb[0], &y.P_mb[1]};
-    for (std::size_t i = 0; i < std::size(xd); ++i)
-        if (!same_bits(*xd[i], *yd[i]))
+    const std::array<double, 12> xd = store_fixture::figures_of(x), yd = store_fixture::figures_of(y);
+    for (std::size_t i = 0; i < xd.size(); ++i)
+        if (!store_fixture::same_bits(xd[i], yd[i]))
             return false;
-    return x.i_max_mb == y.i_max_mb && x.i_a_0_mb == y.i_a_0_mb && x.i_b_0_mb == y.i_b_0_mb
-           && x.i_beta_0_mb == y.i_beta_0_mb && x.i_beta_1_mb == y.i_beta_1_mb
-           && x.i_gamma_0_mb == y.i_gamma_0_mb && x.i_gamma_1_mb == y.i_gamma_1_mb;
+    return store_fixture::indices_of(x) == store_fixture::indices_of(y);
 }
 
 // Stops describing after a few differing bins.

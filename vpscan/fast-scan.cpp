@@ -93,9 +93,11 @@ private:
     const std::int32_t i_a_0_mb;
     // The kept s of every bin (+inf for an empty one) and the cheap tests.
     screen_tp screen_mb;
-    // One row of Q over gamma for branch 0, then one for branch 1.
+    // One row of Q over gamma for branch 0, then one for branch 1; the
+    // approximate branch-0 row holds the beta_0 in Q_approx_beta_0_mb (-1: none).
     std::vector<ld> Q_exact_mb;
     std::vector<double> Q_approx_mb;
+    std::int32_t Q_approx_beta_0_mb = -1;
     // The approximate s of one group's offers.
     std::vector<double> approx_s_mb;
     // Branch 1 for the first stage, and its flags for one beta_0 row.
@@ -190,6 +192,7 @@ private:
     {
         double* const approx = Q_approx_mb.data();
         Q_approx_row(grid_mb, b, approx);
+        Q_approx_beta_0_mb = -1;  // the branch-0 row is overwritten
         double largest = approx[0];
         for (std::int32_t g = 1; g <= grid_mb.n_mb; ++g)
             largest = approx[g] > largest ? approx[g] : largest;
@@ -215,6 +218,7 @@ private:
         const branch_table_tp& crossed = tables.crossed;
         columns_mb.fill(equal_gamma, crossed);
         flags_mb.resize(columns_mb.lanes().size);
+        Q_approx_beta_0_mb = -1;  // a new branch-0 table
 
         for (std::int32_t beta_0 = 0; beta_0 <= n; ++beta_0) {
             const branch_tp& b0 = branch_0[static_cast<std::size_t>(beta_0)];
@@ -262,7 +266,10 @@ private:
 
         double* const Q_0_row = Q_approx_mb.data();
         double* const Q_1_row = Q_0_row + n + 1;
-        Q_approx_row(grid_mb, b0, Q_0_row);
+        if (Q_approx_beta_0_mb != beta_0) {  // once per beta_0 row
+            Q_approx_row(grid_mb, b0, Q_0_row);
+            Q_approx_beta_0_mb = beta_0;
+        }
         std::optional<group_min_tp> m_equal, m_crossed;
         if (k_equal) {
             Q_approx_row(grid_mb, be, Q_1_row);
