@@ -10,10 +10,11 @@ double read_c12(record_reader_tp& reader) { return reader.read_c12(); }
 
 void clear_line(line_tp& line) { std::fill(line.begin(), line.end(), 0.0); }
 
+// Element k += read_c12(reader), in index order; the reader does the loop,
+// so that the common record is read without a call.
 void add_to_line(line_tp& line, record_reader_tp& reader)
 {
-    for (double& element : line)
-        element += read_c12(reader);
+    reader.add_c12s(line.data(), line.size());
 }
 
 void divide_line(line_tp& line, unsigned long count)
@@ -84,14 +85,14 @@ void write_completed_lines(output_buffer_tp& buffer, const std::exception& input
 
 void create_table(unsigned long n_blocks, unsigned long n_lines_per_block,
                   unsigned long n_c12s_per_line, byte_source_tp& in, byte_sink_tp& out,
-                  std::size_t block_size, std::size_t max_token_size)
+                  std::size_t block_size, std::size_t max_token_size, index_path_tp path)
 {
     // Before anything is read: a count too large for the array fails here
     // (std::length_error), as does exhausted memory (std::bad_alloc).
     line_tp line(n_c12s_per_line, 0.0);
     output_buffer_tp buffer(out);
     record_reader_tp reader(in, records_asked(n_blocks, n_lines_per_block, n_c12s_per_line),
-                            block_size, max_token_size);
+                            block_size, max_token_size, path);
     reader.skip_header();
     try {
         run_blocks(n_blocks, n_lines_per_block, line, reader, buffer);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // The digits of the grammar: '0' to '9' and nothing else (no locale).
@@ -101,4 +102,70 @@ inline double plain_value(const short_number_tp& n)
     const double v = n.exponent_mb < 0 ? m / exact_powers_of_ten[-n.exponent_mb]
                                        : m * exact_powers_of_ten[n.exponent_mb];
     return n.negative_mb ? -v : v;
+}
+
+// ---- Plain decimals, found on the byte index ----
+// A token that holds nothing but digits and at most one point, with at
+// least one digit. Without an exponent and with fewer than 64 digits (the
+// reader's window) its value is far inside the range of double.
+
+// Is every token of a window a plain decimal, where it holds only digits,
+// points and white space? Bit i of each mask stands for byte i of the
+// window; tokens lie wholly within `range`, and the byte before bit 0 is
+// white space. Two faults are possible: a token with two points, and a
+// token that is a lone point.
+inline bool are_plain_decimals(std::uint64_t white, std::uint64_t point, std::uint64_t range)
+{
+    // Adding the bit after each point to the digits carries through the run
+    // of digits that follows it and lands on the separator that ends the run:
+    // a point there shares its token with the first.
+    const std::uint64_t digits = ~(white | point);
+    const std::uint64_t run_ends = digits + (point << 1);
+    const std::uint64_t second_points = run_ends & point;
+    const std::uint64_t lone_points = point & (white << 1 | 1) & white >> 1;
+    return ((second_points | lone_points) & range) == 0;
+}
+
+// The value of eight digits, byte 0 the most significant, each byte holding
+// its digit in its low four bits (an ASCII digit, or a zero byte for a
+// leading zero): three multiplications join neighbours into pairs, fours and
+// the eight.
+inline std::uint64_t eight_digits_value(std::uint64_t bytes)
+{
+    bytes = (bytes & 0x0F0F0F0F0F0F0F0F) * (1 + (10 << 8)) >> 8;
+    bytes = (bytes & 0x00FF00FF00FF00FF) * (1 + (100 << 16)) >> 16;
+    return (bytes & 0x0000FFFF0000FFFF) * (1 + (10000ULL << 32)) >> 32;
+}
+
+// The n digits (0 to 8) at p as a number. Reads 8 bytes from p.
+inline std::uint64_t digits_value(const char* p, unsigned n)
+{
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    // The digits moved up, the bytes after them out: zero bytes lead.
+    return n == 0 ? 0 : eight_digits_value(bytes << (64 - 8 * n));
+}
+
+inline constexpr std::uint64_t powers_of_ten[] = {1,      10,      100,      1000,     10000,
+                                                  100000, 1000000, 10000000, 100000000};
+
+// The value of a plain decimal of `length` bytes at first, its point at
+// index `point` (point == length when it has none). Reads 8 bytes from
+// first and from just after the point. Settles numbers with at most eight
+// digits on each side of the point and a mantissa of at most 2^53, the
+// value correctly rounded as in plain_value; false leaves the number to
+// scan_short_number.
+inline bool plain_decimal_value(const char* first, unsigned length, unsigned point,
+                                double& value)
+{
+    const unsigned fraction_digits = point < length ? length - point - 1 : 0;
+    if (point > 8 || fraction_digits > 8)
+        return false;
+    const std::uint64_t mantissa = digits_value(first, point) * powers_of_ten[fraction_digits]
+                                   + digits_value(first + point + 1, fraction_digits);
+    if (mantissa > (std::uint64_t{1} << 53))
+        return false;
+    // Both exact, one rounding (a division by 1 changes nothing).
+    value = static_cast<double>(mantissa) / exact_powers_of_ten[fraction_digits];
+    return true;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -56,12 +57,16 @@ unreadable_record_error_tp::unreadable_record_error_tp(unsigned long long record
 }
 
 record_reader_tp::record_reader_tp(byte_source_tp& source, std::string records_asked,
-                                   std::size_t block_size, std::size_t max_token_size)
+                                   std::size_t block_size, std::size_t max_token_size,
+                                   index_path_tp path)
     : source_mb{source}, records_asked_mb{std::move(records_asked)},
       block_size_mb{block_size ? block_size : 1}, max_token_size_mb{max_token_size},
       // Left uninitialised: pages the run never reaches are never touched.
-      capacity_mb{max_token_size_mb + 1 + block_size_mb + 1}, buffer_mb{new char[capacity_mb]}
+      capacity_mb{max_token_size_mb + 1 + block_size_mb + padding}, buffer_mb{new char[capacity_mb]},
+      index_mb{new word_classes_tp[capacity_mb / index_word_size]},
+      classify_mb{classify_words_for(path)}
 {
+    std::memset(buffer_mb.get(), 0, padding);
 }
 
 // Keeps the unconsumed bytes [begin, end), moved to the front, and appends
@@ -78,11 +83,12 @@ bool record_reader_tp::fill()
         end_mb -= begin_mb;
         begin_mb = 0;
     }
-    // One byte beyond the data stays free for the fast path's sentinel.
-    assert(end_mb <= max_token_size_mb + 1 && capacity_mb - end_mb >= block_size_mb + 1);
+    indexed_words_mb = 0;
+    assert(end_mb <= max_token_size_mb + 1 && capacity_mb - end_mb >= block_size_mb + padding);
     const std::size_t n = source_mb.read(buffer_mb.get() + end_mb, block_size_mb);
     if (n == 0) {
         at_end_mb = true;
+        std::memset(buffer_mb.get() + end_mb, 0, padding);
         return false;
     }
     read_anything_mb = true;
@@ -92,7 +98,22 @@ bool record_reader_tp::fill()
     std::memcpy(head_mb.data() + head_size_mb, buffer_mb.get() + end_mb, head);
     head_size_mb += head;
     end_mb += n;
+    std::memset(buffer_mb.get() + end_mb, 0, padding);
     return true;
+}
+
+// Indexes at least the first n_words words of the buffer, a stretch ahead.
+// The bytes of every word lie within the data and its padding as long as
+// n_words * 64 <= end_mb + padding.
+void record_reader_tp::index_through(std::size_t n_words)
+{
+    const std::size_t available = (end_mb + padding) / index_word_size;
+    assert(n_words <= available);
+    const std::size_t through =
+        std::min(available, std::max(n_words, indexed_words_mb + index_stretch));
+    classify_mb(buffer_mb.get() + indexed_words_mb * index_word_size, through - indexed_words_mb,
+                index_mb.get() + indexed_words_mb);
+    indexed_words_mb = through;
 }
 
 void record_reader_tp::skip_header()
@@ -204,9 +225,77 @@ const char* record_reader_tp::token_or_throw(int number_in_record, const char*& 
 double record_reader_tp::read_c12()
 {
     double c12 = 0;
-    if (read_c12_in_buffer(c12))
+    if (read_c12_on_index(c12) || read_c12_in_buffer(c12))
         return c12;
     return read_c12_token_by_token();
+}
+
+void record_reader_tp::add_c12s(double* values, std::size_t count)
+{
+    for (std::size_t k = 0; k < count; ++k)
+        values[k] += read_c12();
+}
+
+namespace {
+
+// The 64 bits of a mask from bit `shift` of word `low` on, into `high`.
+std::uint64_t mask_window(std::uint64_t low, std::uint64_t high, unsigned shift)
+{
+    return low >> shift | high << (63 - shift) << 1;  // high not at all for shift 0
+}
+
+// Bits 0 to last of a window (last below 63).
+std::uint64_t bits_through(unsigned last) { return (std::uint64_t{2} << last) - 1; }
+
+// The index of the lowest bit of a nonzero mask.
+unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::countr_zero(mask)); }
+
+}  // namespace
+
+// The most common case of all, decided on the byte index: the record's four
+// numbers are plain decimals (see are_plain_decimals) and lie, with the white
+// space after the last, within the 64 bytes from begin_mb. The index covers
+// the padding too, whose zero bytes are no white space: a token that runs
+// into it has no end in the window. Anything else leaves the buffer
+// untouched and returns false, for the roads below.
+bool record_reader_tp::read_c12_on_index(double& c12)
+{
+    const std::size_t word = begin_mb / index_word_size;
+    const unsigned shift = begin_mb % index_word_size;
+    if (word + 2 > indexed_words_mb)
+        index_through(word + 2);
+    const word_classes_tp& low = index_mb[word];
+    const word_classes_tp& high = index_mb[word + 1];
+    const std::uint64_t white = mask_window(low.white_mb, high.white_mb, shift);
+    const std::uint64_t point = mask_window(low.point_mb, high.point_mb, shift);
+    const std::uint64_t other = mask_window(low.other_mb, high.other_mb, shift);
+    // A token's last byte where the window shows the white space after it.
+    // (Bit 63 is never one: the window cannot show what follows it.) With
+    // fewer than four, countr_zero of the emptied mask is 64.
+    std::uint64_t ends = ~white & white >> 1;
+    ends &= ends - 1;
+    const unsigned second_end = static_cast<unsigned>(std::countr_zero(ends));
+    ends &= ends - 1;
+    const unsigned third_end = static_cast<unsigned>(std::countr_zero(ends));
+    ends &= ends - 1;
+    const unsigned fourth_end = static_cast<unsigned>(std::countr_zero(ends));
+    if (fourth_end >= index_word_size)
+        return false;
+    // begin_mb never lies inside a token (it follows white space, or a
+    // number that white space follows), so bits 0 to fourth_end hold the
+    // four numbers and white space.
+    const std::uint64_t record = bits_through(fourth_end);
+    if ((other & record) != 0 || !are_plain_decimals(white, point, record))
+        return false;
+    const unsigned third_start = lowest_bit(~white & ~bits_through(second_end));
+    const std::uint64_t third_point = point & bits_through(third_end) & ~bits_through(second_end);
+    const unsigned length = third_end - third_start + 1;
+    const unsigned point_at = third_point ? lowest_bit(third_point) - third_start : length;
+    if (!plain_decimal_value(buffer_mb.get() + begin_mb + third_start, length, point_at, c12))
+        return false;
+    begin_mb += fourth_end + 1;
+    ++records_read_mb;
+    return true;
 }
 
 // The common case: the whole record lies in the buffer, each number has the
@@ -216,7 +305,6 @@ double record_reader_tp::read_c12()
 // for the token-by-token road to read or report.
 bool record_reader_tp::read_c12_in_buffer(double& c12)
 {
-    buffer_mb[end_mb] = '\0';
     const char* p = buffer_mb.get() + begin_mb;
     short_number_tp third;
     for (int number = 1; number <= 4; ++number) {

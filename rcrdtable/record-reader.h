@@ -2,6 +2,7 @@
 // hands out the third number of each record of four, checking all four.
 #pragma once
 
+#include "byte-index.h"
 #include "byte-streams.h"
 
 #include <array>
@@ -29,10 +30,12 @@ public:
     // buffer made for it is what each run costs.)
     static constexpr std::size_t default_max_token_size = 1 << 20;
 
-    // `records_asked` only goes into error messages.
+    // `records_asked` only goes into error messages. `path` makes the byte
+    // index; every path reads the same.
     record_reader_tp(byte_source_tp& source, std::string records_asked,
                      std::size_t block_size = default_block_size,
-                     std::size_t max_token_size = default_max_token_size);
+                     std::size_t max_token_size = default_max_token_size,
+                     index_path_tp path = best_index_path());
 
     // Discards everything up to and including the first line feed, or the
     // whole input if it has none.
@@ -40,6 +43,10 @@ public:
 
     // The third number of the next record.
     double read_c12();
+
+    // Adds the third numbers of the next `count` records to values[0],
+    // values[1], ... in turn: read_c12 for a whole line in one call.
+    void add_c12s(double* values, std::size_t count);
 
     // Gives the bytes read ahead of the last number back to the source.
     void give_back_unused();
@@ -49,11 +56,23 @@ private:
     const std::string records_asked_mb;
     const std::size_t block_size_mb;
     const std::size_t max_token_size_mb;
+    // Zero bytes after the data: they end every scan of the fast roads and
+    // leave room for their whole-word loads.
+    static constexpr std::size_t padding = 128;
+    // The index is made a stretch of words at a time, as reading reaches it,
+    // so that the masks are still in cache when they are used.
+    static constexpr std::size_t index_stretch = 256;
+
     // Made once, before the first read, with room for a block after the
-    // longest token allowed and a sentinel: reading never allocates.
+    // longest token allowed and the padding: reading never allocates.
     std::size_t capacity_mb;
     std::unique_ptr<char[]> buffer_mb;
     std::size_t begin_mb = 0, end_mb = 0;
+    // The byte index of the buffer's first indexed_words_mb words; made
+    // again after every read.
+    std::unique_ptr<word_classes_tp[]> index_mb;
+    std::size_t indexed_words_mb = 0;
+    classify_words_tp classify_mb;
     bool at_end_mb = false;
     unsigned long long records_read_mb = 0;
     // Line feeds in the bytes already moved out of the buffer, and whether
@@ -67,6 +86,8 @@ private:
     std::size_t head_size_mb = 0;
 
     bool fill();
+    void index_through(std::size_t n_words);
+    bool read_c12_on_index(double& c12);
     bool read_c12_in_buffer(double& c12);
     double read_c12_token_by_token();
     bool next_token(const char*& first, const char*& last);

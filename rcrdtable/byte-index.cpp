@@ -1,0 +1,71 @@
+#include "byte-index.h"
+
+#include <emmintrin.h>
+
+bool index_path_supported(index_path_tp path)
+{
+    switch (path) {
+    case index_path_tp::plain: return true;
+    case index_path_tp::avx2: return __builtin_cpu_supports("avx2");
+    }
+    return false;
+}
+
+index_path_tp best_index_path()
+{
+    return index_path_supported(index_path_tp::avx2) ? index_path_tp::avx2 : index_path_tp::plain;
+}
+
+const char* index_path_name(index_path_tp path)
+{
+    switch (path) {
+    case index_path_tp::plain: return "plain";
+    case index_path_tp::avx2: return "avx2";
+    }
+    return "unknown";
+}
+
+classify_words_tp classify_words_for(index_path_tp path)
+{
+    return path == index_path_tp::avx2 ? classify_words_avx2 : classify_words_plain;
+}
+
+namespace {
+
+struct lane_masks_tp {
+    unsigned white, point, known;  // bit i: byte i of 16; known = digit, point or white
+};
+
+// Unsigned comparisons by the byte minimum: x <= n exactly when min(x, n) == x.
+lane_masks_tp classify_lane(const char* p)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // White space is the blank or one of the five controls from '\t' (9) to '\r' (13).
+    const __m128i from_tab = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
+    const __m128i white =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                     _mm_cmpeq_epi8(_mm_min_epu8(from_tab, _mm_set1_epi8(4)), from_tab));
+    const __m128i from_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(from_zero, _mm_set1_epi8(9)), from_zero);
+    const __m128i point = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'));
+    const __m128i known = _mm_or_si128(_mm_or_si128(white, digit), point);
+    return {static_cast<unsigned>(_mm_movemask_epi8(white)),
+            static_cast<unsigned>(_mm_movemask_epi8(point)),
+            static_cast<unsigned>(_mm_movemask_epi8(known))};
+}
+
+}  // namespace
+
+void classify_words_plain(const char* data, std::size_t n_words, word_classes_tp* classes)
+{
+    for (std::size_t w = 0; w < n_words; ++w, data += index_word_size) {
+        std::uint64_t white = 0, point = 0, known = 0;
+        for (int lane = 0; lane < 4; ++lane) {
+            const lane_masks_tp m = classify_lane(data + 16 * lane);
+            white |= std::uint64_t{m.white} << (16 * lane);
+            point |= std::uint64_t{m.point} << (16 * lane);
+            known |= std::uint64_t{m.known} << (16 * lane);
+        }
+        classes[w] = {white, point, ~known};
+    }
+}

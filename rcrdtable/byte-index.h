@@ -1,0 +1,35 @@
+// The structural index of a block of input: for every 64-byte word, which of
+// its bytes are white space, which are points and which can be no part of a
+// number without sign or exponent (anything but a digit, a point or white
+// space). On these masks the reader splits a whole record into tokens and
+// checks its plain decimals many bytes at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Bit i of each mask stands for byte i of the word.
+struct word_classes_tp {
+    std::uint64_t white_mb;  // ' ', '\t', '\n', '\v', '\f', '\r'
+    std::uint64_t point_mb;  // '.'
+    std::uint64_t other_mb;  // neither a digit, a point nor white space
+};
+
+inline constexpr std::size_t index_word_size = 64;
+
+// How the masks are made: 16 bytes at a time with the SSE2 of every x86-64
+// processor, or 32 at a time with AVX2 where the processor has it. Both give
+// the same masks.
+enum class index_path_tp { plain, avx2 };
+
+index_path_tp best_index_path();
+bool index_path_supported(index_path_tp path);
+const char* index_path_name(index_path_tp path);
+
+// Classifies the n_words * 64 bytes at data into classes[0, n_words).
+using classify_words_tp = void (*)(const char* data, std::size_t n_words,
+                                   word_classes_tp* classes);
+
+classify_words_tp classify_words_for(index_path_tp path);
+void classify_words_plain(const char* data, std::size_t n_words, word_classes_tp* classes);
+void classify_words_avx2(const char* data, std::size_t n_words, word_classes_tp* classes);
