@@ -1,5 +1,6 @@
 #include "byte-index.h"
 
+#include <algorithm>
 #include <emmintrin.h>
 
 bool index_path_supported(index_path_tp path)
@@ -37,9 +38,11 @@ struct lane_masks_tp {
 };
 
 // Unsigned comparisons by the byte minimum: x <= n exactly when min(x, n) == x.
-lane_masks_tp classify_lane(const char* p)
+// Each line feed adds one to its byte of line_feeds.
+lane_masks_tp classify_lane(const char* p, __m128i& line_feeds)
 {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    line_feeds = _mm_sub_epi8(line_feeds, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
     // White space is the blank or one of the five controls from '\t' (9) to '\r' (13).
     const __m128i from_tab = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
     const __m128i white =
@@ -54,18 +57,30 @@ lane_masks_tp classify_lane(const char* p)
             static_cast<unsigned>(_mm_movemask_epi8(known))};
 }
 
+word_classes_tp classify_word(const char* data, __m128i& line_feeds)
+{
+    std::uint64_t white = 0, point = 0, known = 0;
+    for (int lane = 0; lane < 4; ++lane) {
+        const lane_masks_tp m = classify_lane(data + 16 * lane, line_feeds);
+        white |= std::uint64_t{m.white} << (16 * lane);
+        point |= std::uint64_t{m.point} << (16 * lane);
+        known |= std::uint64_t{m.known} << (16 * lane);
+    }
+    return {white, point, ~known};
+}
+
 }  // namespace
 
-void classify_words_plain(const char* data, std::size_t n_words, word_classes_tp* classes)
+std::size_t classify_words_plain(const char* data, std::size_t n_words, word_classes_tp* classes)
 {
-    for (std::size_t w = 0; w < n_words; ++w, data += index_word_size) {
-        std::uint64_t white = 0, point = 0, known = 0;
-        for (int lane = 0; lane < 4; ++lane) {
-            const lane_masks_tp m = classify_lane(data + 16 * lane);
-            white |= std::uint64_t{m.white} << (16 * lane);
-            point |= std::uint64_t{m.point} << (16 * lane);
-            known |= std::uint64_t{m.known} << (16 * lane);
-        }
-        classes[w] = {white, point, ~known};
+    std::size_t total = 0;
+    for (std::size_t w = 0; w < n_words;) {
+        __m128i line_feeds = _mm_setzero_si128();
+        for (const std::size_t run_end = std::min(n_words, w + words_per_count); w < run_end; ++w)
+            classes[w] = classify_word(data + w * index_word_size, line_feeds);
+        const __m128i sums = _mm_sad_epu8(line_feeds, _mm_setzero_si128());
+        total += static_cast<std::size_t>(_mm_cvtsi128_si64(sums))
+                 + static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
     }
+    return total;
 }

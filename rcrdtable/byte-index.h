@@ -26,10 +26,17 @@ index_path_tp best_index_path();
 bool index_path_supported(index_path_tp path);
 const char* index_path_name(index_path_tp path);
 
-// Classifies the n_words * 64 bytes at data into classes[0, n_words).
-using classify_words_tp = void (*)(const char* data, std::size_t n_words,
-                                   word_classes_tp* classes);
+// Classifies the n_words * 64 bytes at data into classes[0, n_words) and
+// returns the number of line feeds among them (for the line numbers of
+// error messages: counted here, where the bytes are loaded anyway).
+using classify_words_tp = std::size_t (*)(const char* data, std::size_t n_words,
+                                          word_classes_tp* classes);
 
 classify_words_tp classify_words_for(index_path_tp path);
-void classify_words_plain(const char* data, std::size_t n_words, word_classes_tp* classes);
-void classify_words_avx2(const char* data, std::size_t n_words, word_classes_tp* classes);
+std::size_t classify_words_plain(const char* data, std::size_t n_words, word_classes_tp* classes);
+std::size_t classify_words_avx2(const char* data, std::size_t n_words, word_classes_tp* classes);
+
+// Words in a run whose line feeds are summed in byte counters: each word
+// adds at most 4 to a counter of the plain path (2 on the AVX2 path), which
+// holds 255.
+inline constexpr std::size_t words_per_count = 63;

@@ -24,8 +24,7 @@ bool is_white(char c) { return white_space[static_cast<unsigned char>(c)]; }
 
 // The line feeds in [first, last). Byte counters over runs of at most 255
 // steps of 16 bytes keep the loop in narrow lanes, which vectorises even on
-// plain x86-64; the line numbers of error messages cost a pass like this
-// over each block the run moves out of its buffer, and little else.
+// plain x86-64. (Most line feeds are counted by the byte index instead.)
 unsigned long long count_line_feeds(const char* first, const char* last)
 {
     constexpr std::size_t lanes = 16, steps = 255;
@@ -78,12 +77,13 @@ bool record_reader_tp::fill()
     if (at_end_mb)
         return false;
     if (begin_mb > 0) {
-        line_feeds_before_mb += count_line_feeds(buffer_mb.get(), buffer_mb.get() + begin_mb);
+        line_feeds_before_mb += line_feeds_in_first(begin_mb);
         std::memmove(buffer_mb.get(), buffer_mb.get() + begin_mb, end_mb - begin_mb);
         end_mb -= begin_mb;
         begin_mb = 0;
     }
     indexed_words_mb = 0;
+    indexed_line_feeds_mb = 0;
     assert(end_mb <= max_token_size_mb + 1 && capacity_mb - end_mb >= block_size_mb + padding);
     const std::size_t n = source_mb.read(buffer_mb.get() + end_mb, block_size_mb);
     if (n == 0) {
@@ -111,8 +111,9 @@ void record_reader_tp::index_through(std::size_t n_words)
     assert(n_words <= available);
     const std::size_t through =
         std::min(available, std::max(n_words, indexed_words_mb + index_stretch));
-    classify_mb(buffer_mb.get() + indexed_words_mb * index_word_size, through - indexed_words_mb,
-                index_mb.get() + indexed_words_mb);
+    indexed_line_feeds_mb +=
+        classify_mb(buffer_mb.get() + indexed_words_mb * index_word_size,
+                    through - indexed_words_mb, index_mb.get() + indexed_words_mb);
     indexed_words_mb = through;
 }
 
@@ -189,10 +190,23 @@ std::string record_reader_tp::compression_hint() const
     return "";
 }
 
+// The line feeds in the buffer's first `count` bytes: those the index
+// counted, less or plus the bytes between its end and `count`. (Past the
+// data the index holds only the padding's zero bytes.)
+unsigned long long record_reader_tp::line_feeds_in_first(std::size_t count) const
+{
+    const char* data = buffer_mb.get();
+    const std::size_t indexed = indexed_words_mb * index_word_size;
+    if (indexed <= count)
+        return indexed_line_feeds_mb + count_line_feeds(data + indexed, data + count);
+    return indexed_line_feeds_mb - count_line_feeds(data + count, data + indexed);
+}
+
 // The line on which the byte at p of the buffer lies.
 unsigned long long record_reader_tp::line_at(const char* p) const
 {
-    return line_feeds_before_mb + count_line_feeds(buffer_mb.get(), p) + 1;
+    return line_feeds_before_mb + line_feeds_in_first(static_cast<std::size_t>(p - buffer_mb.get()))
+           + 1;
 }
 
 // The line on which the input ends: the one its last line feed ends, or the

@@ -68,16 +68,16 @@ private:
     std::size_t capacity_mb;
     std::unique_ptr<char[]> buffer_mb;
     std::size_t begin_mb = 0, end_mb = 0;
-    // The byte index of the buffer's first indexed_words_mb words; made
-    // again after every read.
+    // The byte index of the buffer's first indexed_words_mb words, and the
+    // line feeds in them; made again after every read.
     std::unique_ptr<word_classes_tp[]> index_mb;
     std::size_t indexed_words_mb = 0;
+    unsigned long long indexed_line_feeds_mb = 0;
     classify_words_tp classify_mb;
     bool at_end_mb = false;
     unsigned long long records_read_mb = 0;
     // Line feeds in the bytes already moved out of the buffer, and whether
-    // the input so far ends in one: the line numbers of error messages,
-    // counted a block at a time.
+    // the input so far ends in one: the line numbers of error messages.
     unsigned long long line_feeds_before_mb = 0;
     bool read_anything_mb = false;
     char last_byte_mb = '\0';
@@ -93,6 +93,7 @@ private:
     bool next_token(const char*& first, const char*& last);
     const char* token_or_throw(int number_in_record, const char*& last);
     std::string compression_hint() const;
+    unsigned long long line_feeds_in_first(std::size_t count) const;
     unsigned long long line_at(const char* p) const;
     unsigned long long last_line() const;
     [[noreturn]] void fail(int number_in_record, unsigned long long line,
