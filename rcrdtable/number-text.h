@@ -4,6 +4,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -146,23 +148,41 @@ inline std::uint64_t digits_value(const char* p, unsigned n)
     return n == 0 ? 0 : eight_digits_value(bytes << (64 - 8 * n));
 }
 
-inline constexpr std::uint64_t powers_of_ten[] = {1,      10,      100,      1000,     10000,
-                                                  100000, 1000000, 10000000, 100000000};
+// 10^0 to 10^16.
+inline constexpr auto powers_of_ten = [] {
+    std::array<std::uint64_t, 17> p{};
+    p[0] = 1;
+    for (std::size_t k = 1; k < p.size(); ++k)
+        p[k] = p[k - 1] * 10;
+    return p;
+}();
+
+// The n digits (0 to 16) at p as a number: the last eight, and any before
+// them. Reads 8 bytes from p and from p + n - 8.
+inline std::uint64_t sixteen_digits_value(const char* p, unsigned n)
+{
+    const unsigned leading = n > 8 ? n - 8 : 0;
+    return digits_value(p, leading) * powers_of_ten[n - leading]
+           + digits_value(p + leading, n - leading);
+}
 
 // The value of a plain decimal of `length` bytes at first, its point at
 // index `point` (point == length when it has none). Reads 8 bytes from
-// first and from just after the point. Settles numbers with at most eight
-// digits on each side of the point and a mantissa of at most 2^53, the
-// value correctly rounded as in plain_value; false leaves the number to
+// first and 16 from just after the point. Settles numbers with at most
+// eight digits before the point and sixteen in all (the six significant
+// digits of 0.000123456 included) whose mantissa is at most 2^53, the value
+// correctly rounded as in plain_value; false leaves the number to
 // scan_short_number.
 inline bool plain_decimal_value(const char* first, unsigned length, unsigned point,
                                 double& value)
 {
     const unsigned fraction_digits = point < length ? length - point - 1 : 0;
-    if (point > 8 || fraction_digits > 8)
+    if (point > 8 || point + fraction_digits > 16)
         return false;
-    const std::uint64_t mantissa = digits_value(first, point) * powers_of_ten[fraction_digits]
-                                   + digits_value(first + point + 1, fraction_digits);
+    // Below 10^16: no overflow.
+    const std::uint64_t integer = digits_value(first, point);
+    const std::uint64_t fraction = sixteen_digits_value(first + point + 1, fraction_digits);
+    const std::uint64_t mantissa = integer * powers_of_ten[fraction_digits] + fraction;
     if (mantissa > (std::uint64_t{1} << 53))
         return false;
     // Both exact, one rounding (a division by 1 changes nothing).

@@ -309,6 +309,7 @@ bool record_reader_tp::read_c12_on_index(double& c12)
         return false;
     begin_mb += fourth_end + 1;
     ++records_read_mb;
+    ++records_on_index_mb;
     return true;
 }
 

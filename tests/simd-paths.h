@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bin-screen.h"
+#include "skip-unless-supported.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,8 @@ inline std::string simd_path_test_name(const ::testing::TestParamInfo<simd_path_
     return simd_path_name(info.param);
 }
 
-#define SKIP_UNLESS_SUPPORTED(path)                                                     \
-    do {                                                                               \
-        if (!simd_path_supported(path))                                                \
-            GTEST_SKIP() << "this processor has no " << simd_path_name(path) << " path"; \
-    } while (false)
+#define SKIP_UNLESS_SUPPORTED(path) \
+    SKIP_UNLESS_PATH_SUPPORTED(path, simd_path_supported, simd_path_name)
 
 // Test names and failure messages show the path's name.
 inline void PrintTo(simd_path_tp path, std::ostream* out) { *out << simd_path_name(path); }
