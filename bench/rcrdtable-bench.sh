@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # rcrdtable against the plain stream version (std::cin >> value) and mawk,
-# side by side on one generated record file; prints the throughput ratios
-# and rcrdtable's peak memory. Run after: cmake --preset bench && cmake --build --preset bench
+# side by side on one generated record file, and each path of its byte index
+# (rcrdtable itself takes the best the processor has); prints the throughput
+# ratios and rcrdtable's peak memory.
+# Run after: cmake --preset bench && cmake --build --preset bench
 #
 # usage: bench/rcrdtable-bench.sh [RECORDS] (default 5600000, about 200 MB)
 set -euo pipefail
@@ -40,6 +42,13 @@ cmp -s "$bin/bench-out-rcrdtable" "$bin/bench-out-rcrdtable-literal" || { echo "
 echo "file: $data ($(du -m "$data" | cut -f1) MB, $records records), counts ${counts[*]}"
 echo "rcrdtable $fast s, plain streams $plain s, mawk $awk_time s"
 echo "$plain $fast $awk_time" | awk '{ printf "rcrdtable: %.1f times the plain version, %.1f times mawk\n", $1 / $2, $3 / $2 }'
+for path in plain avx2; do
+  if "$bin/bench/rcrdtable-paths" "$path" 1 1 1 < /dev/null 2>/dev/null || [ $? -eq 1 ]; then
+    t=$(seconds "$bin/bench/rcrdtable-paths" "$path" "${counts[@]}")
+    cmp -s "$bin/bench-out-rcrdtable-paths" "$bin/bench-out-rcrdtable-literal" || { echo "outputs differ ($path)" >&2; exit 1; }
+    echo "$plain $t $awk_time" | awk -v p="$path" '{ printf "index path %s: %.3f s, %.1f times the plain version, %.1f times mawk\n", p, $2, $1 / $2, $3 / $2 }'
+  fi
+done
 if [ -x /usr/bin/time ]; then
   for n in 56 100000; do
     kb=$(/usr/bin/time -f %M "$bin/rcrdtable/rcrdtable" 1 1 "$n" < "$data" 2>&1 >/dev/null | tail -1)

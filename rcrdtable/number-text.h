@@ -158,12 +158,38 @@ inline constexpr auto powers_of_ten = [] {
 }();
 
 // The n digits (0 to 16) at p as a number: the last eight, and any before
-// them. Reads 8 bytes from p and from p + n - 8.
+// them. Reads 8 bytes from p and from p + n - 8. (Eight digits or fewer are
+// the common case by far: the branch costs less than a second conversion.)
 inline std::uint64_t sixteen_digits_value(const char* p, unsigned n)
 {
-    const unsigned leading = n > 8 ? n - 8 : 0;
-    return digits_value(p, leading) * powers_of_ten[n - leading]
-           + digits_value(p + leading, n - leading);
+    if (n <= 8)
+        return digits_value(p, n);
+    return digits_value(p, n - 8) * powers_of_ten[8] + digits_value(p + n - 8, 8);
+}
+
+// Masks of the low n bytes of a word, n from 0 to 8.
+inline constexpr auto low_bytes = [] {
+    std::array<std::uint64_t, 9> m{};
+    for (std::size_t n = 1; n < m.size(); ++n)
+        m[n] = m[n - 1] << 8 | 0xFF;
+    return m;
+}();
+
+// At most eight digits in all, the common case by far (six significant
+// digits as rcrd files write them, 0.0123456 included): the digits before
+// the point and those after it joined in one word, less than one conversion.
+inline std::uint64_t joined_digits_value(const char* first, unsigned point,
+                                         unsigned fraction_digits)
+{
+    std::uint64_t integer, fraction;
+    std::memcpy(&integer, first, sizeof integer);
+    std::memcpy(&fraction, first + point + 1, sizeof fraction);
+    // Shifted in two steps: point may be 8, when no fraction digit is left.
+    const std::uint64_t joined = (integer & low_bytes[point])
+                                 | (fraction & low_bytes[fraction_digits]) << (4 * point)
+                                       << (4 * point);
+    // At least one digit: a shift of at most 56 moves them up, zero bytes lead.
+    return eight_digits_value(joined << (8 * (8 - point - fraction_digits)));
 }
 
 // The value of a plain decimal of `length` bytes at first, its point at
@@ -177,14 +203,18 @@ inline bool plain_decimal_value(const char* first, unsigned length, unsigned poi
                                 double& value)
 {
     const unsigned fraction_digits = point < length ? length - point - 1 : 0;
-    if (point > 8 || point + fraction_digits > 16)
-        return false;
-    // Below 10^16: no overflow.
-    const std::uint64_t integer = digits_value(first, point);
-    const std::uint64_t fraction = sixteen_digits_value(first + point + 1, fraction_digits);
-    const std::uint64_t mantissa = integer * powers_of_ten[fraction_digits] + fraction;
-    if (mantissa > (std::uint64_t{1} << 53))
-        return false;
+    std::uint64_t mantissa = 0;
+    if (point + fraction_digits <= 8) {
+        mantissa = joined_digits_value(first, point, fraction_digits);
+    } else {
+        if (point > 8 || point + fraction_digits > 16)
+            return false;
+        // Below 10^16: no overflow.
+        mantissa = digits_value(first, point) * powers_of_ten[fraction_digits]
+                   + sixteen_digits_value(first + point + 1, fraction_digits);
+        if (mantissa > (std::uint64_t{1} << 53))
+            return false;
+    }
     // Both exact, one rounding (a division by 1 changes nothing).
     value = static_cast<double>(mantissa) / exact_powers_of_ten[fraction_digits];
     return true;

@@ -236,20 +236,6 @@ const char* record_reader_tp::token_or_throw(int number_in_record, const char*& 
     return first;
 }
 
-double record_reader_tp::read_c12()
-{
-    double c12 = 0;
-    if (read_c12_on_index(c12) || read_c12_in_buffer(c12))
-        return c12;
-    return read_c12_token_by_token();
-}
-
-void record_reader_tp::add_c12s(double* values, std::size_t count)
-{
-    for (std::size_t k = 0; k < count; ++k)
-        values[k] += read_c12();
-}
-
 namespace {
 
 // The 64 bits of a mask from bit `shift` of word `low` on, into `high`.
@@ -272,7 +258,8 @@ unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::coun
 // the padding too, whose zero bytes are no white space: a token that runs
 // into it has no end in the window. Anything else leaves the buffer
 // untouched and returns false, for the roads below.
-bool record_reader_tp::read_c12_on_index(double& c12)
+// Inlined into the loop of add_c12s, which calls it for nearly every record.
+[[gnu::always_inline]] inline bool record_reader_tp::read_c12_on_index(double& c12)
 {
     const std::size_t word = begin_mb / index_word_size;
     const unsigned shift = begin_mb % index_word_size;
@@ -311,6 +298,32 @@ bool record_reader_tp::read_c12_on_index(double& c12)
     ++records_read_mb;
     ++records_on_index_mb;
     return true;
+}
+
+double record_reader_tp::read_c12()
+{
+    double c12 = 0;
+    if (read_c12_on_index(c12))
+        return c12;
+    return read_c12_off_index();
+}
+
+void record_reader_tp::add_c12s(double* values, std::size_t count)
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        double c12 = 0;
+        if (!read_c12_on_index(c12))
+            c12 = read_c12_off_index();
+        values[k] += c12;
+    }
+}
+
+double record_reader_tp::read_c12_off_index()
+{
+    double c12 = 0;
+    if (read_c12_in_buffer(c12))
+        return c12;
+    return read_c12_token_by_token();
 }
 
 // The common case: the whole record lies in the buffer, each number has the

@@ -94,6 +94,7 @@ private:
     bool fill();
     void index_through(std::size_t n_words);
     bool read_c12_on_index(double& c12);
+    double read_c12_off_index();
     bool read_c12_in_buffer(double& c12);
     double read_c12_token_by_token();
     bool next_token(const char*& first, const char*& last);
