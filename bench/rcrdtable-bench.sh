@@ -42,7 +42,7 @@ cmp -s "$bin/bench-out-rcrdtable" "$bin/bench-out-rcrdtable-literal" || { echo "
 echo "file: $data ($(du -m "$data" | cut -f1) MB, $records records), counts ${counts[*]}"
 echo "rcrdtable $fast s, plain streams $plain s, mawk $awk_time s"
 echo "$plain $fast $awk_time" | awk '{ printf "rcrdtable: %.1f times the plain version, %.1f times mawk\n", $1 / $2, $3 / $2 }'
-for path in plain avx2; do
+for path in plain avx2 avx512; do
   if "$bin/bench/rcrdtable-paths" "$path" 1 1 1 < /dev/null 2>/dev/null || [ $? -eq 1 ]; then
     t=$(seconds "$bin/bench/rcrdtable-paths" "$path" "${counts[@]}")
     cmp -s "$bin/bench-out-rcrdtable-paths" "$bin/bench-out-rcrdtable-literal" || { echo "outputs differ ($path)" >&2; exit 1; }

@@ -1,31 +1,36 @@
 // rcrdtable with the byte index made by a named path, so that the benchmark
 // can time every path side by side:
-//   rcrdtable-paths plain|avx2 n_blocks n_lines_per_block n_c12s_per_line
+//   rcrdtable-paths plain|avx2|avx512 n_blocks n_lines_per_block n_c12s_per_line
 #include "block-average.h"
 #include "byte-index.h"
 #include "byte-streams.h"
 #include "command-line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <unistd.h>
 
 int main(int argc, char** argv)
 {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s plain|avx2 n_blocks n_lines_per_block n_c12s_per_line\n",
+        std::fprintf(stderr,
+                     "usage: %s plain|avx2|avx512 n_blocks n_lines_per_block n_c12s_per_line\n",
                      argv[0]);
         return 2;
     }
-    index_path_tp path = index_path_tp::plain;
-    if (std::strcmp(argv[1], index_path_name(index_path_tp::avx2)) == 0)
-        path = index_path_tp::avx2;
-    else if (std::strcmp(argv[1], index_path_name(index_path_tp::plain)) != 0) {
+    const index_path_tp paths[] = {index_path_tp::plain, index_path_tp::avx2,
+                                   index_path_tp::avx512};
+    const index_path_tp* path = std::find_if(std::begin(paths), std::end(paths), [&](index_path_tp p) {
+        return std::strcmp(argv[1], index_path_name(p)) == 0;
+    });
+    if (path == std::end(paths)) {
         std::fprintf(stderr, "%s: no path \"%s\"\n", argv[0], argv[1]);
         return 2;
     }
-    if (!index_path_supported(path)) {
+    if (!index_path_supported(*path)) {
         std::fprintf(stderr, "%s: this processor has no %s path\n", argv[0], argv[1]);
         return 2;
     }
@@ -34,7 +39,7 @@ int main(int argc, char** argv)
         fd_sink_tp out(STDOUT_FILENO);
         create_table(to_n_blocks(argv[2]), to_n_lines_per_block(argv[3]),
                      to_n_c12s_per_line(argv[4]), in, out, record_reader_tp::default_block_size,
-                     record_reader_tp::default_max_token_size, path);
+                     record_reader_tp::default_max_token_size, *path);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const actual_tp small = run(n_blocks, n_lines, n_c12s, input, block_size);
     const plain_reading::expected_tp e =
         plain_reading::table(n_blocks, n_lines, n_c12s, input, max_token_size);
-    for (index_path_tp path : {index_path_tp::plain, index_path_tp::avx2}) {
+    for (index_path_tp path : {index_path_tp::plain, index_path_tp::avx2, index_path_tp::avx512}) {
         if (!index_path_supported(path))
             continue;
         const actual_tp large = run(n_blocks, n_lines, n_c12s, input, std::size_t{1} << 16, path);

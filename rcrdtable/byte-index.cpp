@@ -8,13 +8,19 @@ bool index_path_supported(index_path_tp path)
     switch (path) {
     case index_path_tp::plain: return true;
     case index_path_tp::avx2: return __builtin_cpu_supports("avx2");
+    case index_path_tp::avx512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+               && __builtin_cpu_supports("popcnt");
     }
     return false;
 }
 
 index_path_tp best_index_path()
 {
-    return index_path_supported(index_path_tp::avx2) ? index_path_tp::avx2 : index_path_tp::plain;
+    for (index_path_tp path : {index_path_tp::avx512, index_path_tp::avx2})
+        if (index_path_supported(path))
+            return path;
+    return index_path_tp::plain;
 }
 
 const char* index_path_name(index_path_tp path)
@@ -22,13 +28,19 @@ const char* index_path_name(index_path_tp path)
     switch (path) {
     case index_path_tp::plain: return "plain";
     case index_path_tp::avx2: return "avx2";
+    case index_path_tp::avx512: return "avx512";
     }
     return "unknown";
 }
 
 classify_words_tp classify_words_for(index_path_tp path)
 {
-    return path == index_path_tp::avx2 ? classify_words_avx2 : classify_words_plain;
+    switch (path) {
+    case index_path_tp::plain: break;
+    case index_path_tp::avx2: return classify_words_avx2;
+    case index_path_tp::avx512: return classify_words_avx512;
+    }
+    return classify_words_plain;
 }
 
 namespace {

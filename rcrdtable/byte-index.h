@@ -18,9 +18,9 @@ struct word_classes_tp {
 inline constexpr std::size_t index_word_size = 64;
 
 // How the masks are made: 16 bytes at a time with the SSE2 of every x86-64
-// processor, or 32 at a time with AVX2 where the processor has it. Both give
-// the same masks.
-enum class index_path_tp { plain, avx2 };
+// processor, 32 at a time with AVX2, or 64 at a time with AVX-512BW where the
+// processor has it. All give the same masks.
+enum class index_path_tp { plain, avx2, avx512 };
 
 index_path_tp best_index_path();
 bool index_path_supported(index_path_tp path);
@@ -35,6 +35,7 @@ using classify_words_tp = std::size_t (*)(const char* data, std::size_t n_words,
 classify_words_tp classify_words_for(index_path_tp path);
 std::size_t classify_words_plain(const char* data, std::size_t n_words, word_classes_tp* classes);
 std::size_t classify_words_avx2(const char* data, std::size_t n_words, word_classes_tp* classes);
+std::size_t classify_words_avx512(const char* data, std::size_t n_words, word_classes_tp* classes);
 
 // Words in a run whose line feeds are summed in byte counters: each word
 // adds at most 4 to a counter of the plain path (2 on the AVX2 path), which

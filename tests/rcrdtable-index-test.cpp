@@ -28,7 +28,8 @@ void PrintTo(index_path_tp path, std::ostream* out) { *out << index_path_name(pa
 
 namespace {
 
-const auto all_index_paths = ::testing::Values(index_path_tp::plain, index_path_tp::avx2);
+const auto all_index_paths =
+    ::testing::Values(index_path_tp::plain, index_path_tp::avx2, index_path_tp::avx512);
 
 std::string index_path_test_name(const ::testing::TestParamInfo<index_path_tp>& info)
 {
