@@ -39,5 +39,5 @@ std::size_t classify_words_avx512(const char* data, std::size_t n_words, word_cl
 
 // Words in a run whose line feeds are summed in byte counters: each word
 // adds at most 4 to a counter of the plain path (2 on the AVX2 path), which
-// holds 255.
+// holds 255. (The AVX-512 path counts the bits of a mask.)
 inline constexpr std::size_t words_per_count = 63;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -203,6 +204,7 @@ inline bool plain_decimal_value(const char* first, unsigned length, unsigned poi
                                 double& value)
 {
     const unsigned fraction_digits = point < length ? length - point - 1 : 0;
+    assert(point + fraction_digits > 0);  // a plain decimal has a digit
     std::uint64_t mantissa = 0;
     if (point + fraction_digits <= 8) {
         mantissa = joined_digits_value(first, point, fraction_digits);
