@@ -296,7 +296,6 @@ unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::coun
         return false;
     begin_mb += fourth_end + 1;
     ++records_read_mb;
-    ++records_on_index_mb;
     return true;
 }
 
@@ -321,9 +320,10 @@ void record_reader_tp::add_c12s(double* values, std::size_t count)
 double record_reader_tp::read_c12_off_index()
 {
     double c12 = 0;
-    if (read_c12_in_buffer(c12))
-        return c12;
-    return read_c12_token_by_token();
+    if (!read_c12_in_buffer(c12))
+        c12 = read_c12_token_by_token();
+    ++records_off_index_mb;
+    return c12;
 }
 
 // The common case: the whole record lies in the buffer, each number has the

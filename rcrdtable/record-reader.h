@@ -54,7 +54,10 @@ public:
     // Records read so far, and how many of them the byte index settled
     // (the fast road; for tests and measurements).
     unsigned long long records_read() const { return records_read_mb; }
-    unsigned long long records_read_on_index() const { return records_on_index_mb; }
+    unsigned long long records_read_on_index() const
+    {
+        return records_read_mb - records_off_index_mb;
+    }
 
 private:
     byte_source_tp& source_mb;
@@ -81,7 +84,7 @@ private:
     classify_words_tp classify_mb;
     bool at_end_mb = false;
     unsigned long long records_read_mb = 0;
-    unsigned long long records_on_index_mb = 0;
+    unsigned long long records_off_index_mb = 0;  // counted off the hot road
     // Line feeds in the bytes already moved out of the buffer, and whether
     // the input so far ends in one: the line numbers of error messages.
     unsigned long long line_feeds_before_mb = 0;
