@@ -26,7 +26,7 @@ struct edge_screen_tp {
     {
         for (int k = 0; k < n_bins; ++k)
             screen.set_kept(k, k == bin ? bin_s : other_s);
-        const branch_table_tp branch_1{branch_tp{1, 1, 0, 0, 0, 0, false, {0, 0, 0}, 0}};
+        const branch_table_tp branch_1{branch_tp{1, 1, 0, 0, 0, 0, 0, false, {0, 0, 0}, 0, 0}};
         columns.fill(branch_1, branch_1);
     }
 
@@ -37,7 +37,7 @@ struct edge_screen_tp {
 
     bool first_stage(double vp, double bound) const
     {
-        const branch_tp b0{1, 1, 0, 0, bound - one_third, 0, false, {0, 0, 0}, vp};
+        const branch_tp b0{1, 1, 0, 0, bound - one_third, bound - one_third, 0, false, {0, 0, 0}, vp, vp};
         std::vector<std::int32_t> flags(columns.lanes().size);
         screen.flag_lanes(columns, b0, flags.data());
         return flags[0] == 3;

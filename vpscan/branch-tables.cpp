@@ -3,11 +3,13 @@
 #include <limits>
 #include <optional>
 
-grid_tp::grid_tp(std::int32_t n) : n_mb{n}
+grid_tp::grid_tp(std::int32_t n, arithmetic_tp arithmetic) : n_mb{n}, arithmetic_mb{arithmetic}
 {
+    const bool accurate = arithmetic == arithmetic_tp::accurate;
     for (std::int32_t i = 0; i <= n; ++i) {
         ratio_mb.push_back(branch::ratio(i, n));
-        root_mb.push_back(branch::root_u_1mu(ratio_mb.back()));
+        root_mb.push_back(accurate ? accurate::root_u_1mu(ratio_mb.back())
+                                   : branch::root_u_1mu(ratio_mb.back()));
         root_approx_mb.push_back(static_cast<double>(root_mb.back()));
         complement_mb.push_back(branch::complement_root(i, n));
     }
@@ -17,19 +19,33 @@ branch_table_tp branch_table(const grid_tp& grid, double x, double y, branch::P_
                              bool T_left_out)
 {
     // Rule 4's parts that depend on x and y alone, once for the whole table.
-    std::optional<branch::P_general_row_tp> general;
-    if (rule == branch::P_rule_tp::general)
-        general.emplace(x, y);
+    const bool accurate = grid.arithmetic_mb == arithmetic_tp::accurate;
+    const bool general = rule == branch::P_rule_tp::general;
+    std::optional<branch::P_general_row_tp> specified_row;
+    std::optional<accurate::P_general_row_tp> accurate_row;
+    if (general && accurate)
+        accurate_row.emplace(x, y);
+    else if (general)
+        specified_row.emplace(x, y);
     branch_table_tp table;
     table.reserve(static_cast<std::size_t>(grid.n_mb) + 1);
     for (std::int32_t i = 0; i <= grid.n_mb; ++i) {
         const double z = grid.ratio(i);
         const long double root_z = grid.root(i);
-        // Rounded to double as the record's field P_mb stores it.
-        const double P = general ? static_cast<double>(general->of_z(z)) : branch::P(rule, x, y, z);
         const long double minus_T = T_left_out ? 0.0L : branch::minus_T(x, y, z);
-        table.push_back({x, y, z, root_z, P, minus_T, T_left_out, Q_shape(x, y, z, root_z),
-                         static_cast<double>(P + minus_T)});
+        long double P_ext;
+        long double share;
+        if (accurate) {
+            P_ext = general ? accurate_row->of_z(z) : accurate::P(rule, x, y, z);
+            share = accurate::vp_share(P_ext, minus_T, T_left_out);
+        } else {
+            // Rounded to double as the record's field P_mb stores it.
+            P_ext = general ? static_cast<double>(specified_row->of_z(z)) : branch::P(rule, x, y, z);
+            share = P_ext + minus_T;
+        }
+        const auto P = static_cast<double>(P_ext);
+        table.push_back({x, y, z, root_z, P, P_ext, minus_T, T_left_out, Q_shape(x, y, z, root_z),
+                         share, static_cast<double>(share)});
     }
     return table;
 }
@@ -50,6 +66,13 @@ double vp_after(double vp, const branch_tp& b)
 {
     vp = branch::vp_step(vp, b.P_mb);
     return b.T_left_out_mb ? vp : branch::vp_step(vp, b.minus_T_mb);
+}
+
+double vp_of(const grid_tp& grid, const branch_tp& b0, const branch_tp& b1)
+{
+    if (grid.arithmetic_mb == arithmetic_tp::accurate)
+        return accurate::vp_from(b0.vp_share_ext_mb, b1.vp_share_ext_mb);
+    return vp_after(vp_after(0, b0), b1);
 }
 
 void Q_exact_row(const grid_tp& grid, const branch_tp& b, long double* out)

@@ -3,21 +3,25 @@
 #pragma once
 
 #include "Q-bound.h"
+#include "accurate-figures.h"
+#include "arithmetic.h"
 #include "s-vp.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// The ratios of the grid 0 ... n and the roots that the record derives from them.
+// The ratios of the grid 0 ... n and the roots that the record derives from
+// them, in the arithmetic that evaluates the figures.
 struct grid_tp {
     std::int32_t n_mb;
+    arithmetic_tp arithmetic_mb;
     std::vector<double> ratio_mb;       // i / n, as stored
     std::vector<long double> root_mb;   // sqrt(u (1 - u)) of that ratio, extended
     std::vector<double> root_approx_mb; // the same rounded to double
     std::vector<double> complement_mb;  // sqrt(1 - (i / n)^2)
 
-    explicit grid_tp(std::int32_t n);
+    explicit grid_tp(std::int32_t n, arithmetic_tp arithmetic = arithmetic_tp::specified);
 
     double ratio(std::int32_t i) const { return ratio_mb[static_cast<std::size_t>(i)]; }
     long double root(std::int32_t i) const { return root_mb[static_cast<std::size_t>(i)]; }
@@ -28,10 +32,12 @@ struct grid_tp {
 struct branch_tp {
     double x_mb, y_mb, z_mb;
     long double root_z_mb;
-    double P_mb;
+    double P_mb;         // as the record's field stores it
+    long double P_ext_mb; // what s and vp read: P_mb itself (specified) or unrounded (accurate)
     long double minus_T_mb;
     bool T_left_out_mb;
     Q_shape_tp shape_mb;
+    long double vp_share_ext_mb; // P - T as the accurate vp adds it
     double vp_share_mb;  // P - T rounded to double: the branch's share of vp, approximately
 
     // Q_m at gamma index i_gamma, exactly as the record computes it.
@@ -55,8 +61,19 @@ struct pair_tables_tp {
 };
 pair_tables_tp pair_tables(const grid_tp& grid, std::int32_t i_a_0, std::int32_t i_b_0);
 
-// vp after adding one branch to the partial sum vp, in the record's order.
+// vp after adding one branch to the partial sum vp, in the specified record's order.
 double vp_after(double vp, const branch_tp& b);
+
+// The figures of a configuration of these two branches, bit for bit as the
+// record computes them in the grid's arithmetic: vp, and s from the two Q_m.
+double vp_of(const grid_tp& grid, const branch_tp& b0, const branch_tp& b1);
+inline double s_of(const grid_tp& grid, const branch_tp& b0, long double Q_0, const branch_tp& b1,
+                   long double Q_1)
+{
+    if (grid.arithmetic_mb == arithmetic_tp::accurate)
+        return accurate::s_from(b0.P_ext_mb, Q_0, b1.P_ext_mb, Q_1);
+    return branch::s_from(b0.P_mb, Q_0, b1.P_mb, Q_1);
+}
 
 // Q_m of one branch at every gamma 0 ... n of its beta row, into out[0 ... n]:
 // exact (the record's extended values), or approximate (double arithmetic on

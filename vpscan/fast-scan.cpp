@@ -10,6 +10,9 @@
 //
 // 2. vp depends on (i_a_0, i_b_0, i_beta_0, i_beta_1) and on the case
 //    (equal-index, equal-gamma, crossed) alone, never on the gamma indices.
+//    The screen's bounds read P_m and the shares of vp rounded to double,
+//    which in the accurate arithmetic lie within 2^-54 of what s and vp add:
+//    far inside the margins, so one screen serves both arithmetics.
 //    So every "group" of offers that differ only in gamma shares one bin:
 //      equal-index, i_b_0 == i_a_0:  all (gamma_0, gamma_1), gamma_1 fastest;
 //      equal-gamma, i_b_0 != i_a_0:  gamma_1 = gamma_0;
@@ -35,8 +38,9 @@
 //    exactly, in increasing gamma order, so the first least s is found.
 //
 // 5. Every exact value (P_m, the T_m terms, Q_m, s, vp) is computed by the
-//    same functions of the same doubles that s_vp_tp uses, so each s and vp
-//    here is bit-identical to the record's. The chosen offer itself is built
+//    same functions of the same doubles that the record uses in the store's
+//    arithmetic (s_vp_tp, or accurate::refigure), so each s and vp here is
+//    bit-identical to the record's. The chosen offer itself is built
 //    by try_to_store, which keeps the store's own rules in charge.
 //
 // tests/fast-scan-test.cpp compares this with offer_slice_literally, bin by
@@ -70,7 +74,7 @@ class slice_scanner_tp {
 public:
     slice_scanner_tp(min_s_vps_tp& store, std::int32_t n_steps, std::int32_t i_a_0,
                      simd_path_tp path)
-        : store_mb{store}, grid_mb{n_steps - 1}, i_a_0_mb{i_a_0}, screen_mb{store, path},
+        : store_mb{store}, grid_mb{n_steps - 1, store.arithmetic_mb}, i_a_0_mb{i_a_0}, screen_mb{store, path},
           Q_exact_mb(2 * static_cast<std::size_t>(n_steps)),
           Q_approx_mb(2 * static_cast<std::size_t>(n_steps)),
           approx_s_mb(static_cast<std::size_t>(n_steps))
@@ -127,8 +131,9 @@ private:
     }
 
     // i_b_0 == i_a_0: a_m = b_m on both branches, and gamma_0, gamma_1 run
-    // independently. s is a composition of roundings of sums and of products
-    // with -1/3, so it never increases when Q_0 or Q_1 grows: the group's
+    // independently. In either arithmetic s is a composition of correctly
+    // rounded sums and of products with -1/3 (or quotients by 3), so it never
+    // increases when Q_0 or Q_1 grows: the group's
     // least s is reached at the largest Q_0 and the largest Q_1, and computed
     // exactly there, with no bound and no margin.
     void scan_equal_index()
@@ -150,16 +155,14 @@ private:
 
         for (std::int32_t beta_0 = 0; beta_0 <= n; ++beta_0) {
             const branch_tp& b0 = branch_0[static_cast<std::size_t>(beta_0)];
-            const double vp_0 = vp_after(0, b0);
             for (std::int32_t beta_1 = 0; beta_1 <= n; ++beta_1) {
                 const branch_tp& b1 = branch_1[static_cast<std::size_t>(beta_1)];
-                const double s_min =
-                    branch::s_from(b0.P_mb, Q_0_max[static_cast<std::size_t>(beta_0)], b1.P_mb,
-                                   Q_1_max[static_cast<std::size_t>(beta_1)]);
+                const double s_min = s_of(grid_mb, b0, Q_0_max[static_cast<std::size_t>(beta_0)],
+                                          b1, Q_1_max[static_cast<std::size_t>(beta_1)]);
                 if (!screen_mb.may_improve_at(screen_mb.scaled(b0.vp_share_mb + b1.vp_share_mb),
                                               s_min))
                     continue;
-                const std::optional<std::int32_t> k = promising_bin(vp_after(vp_0, b1), s_min);
+                const std::optional<std::int32_t> k = promising_bin(vp_of(grid_mb, b0, b1), s_min);
                 if (!k)
                     continue;
                 // The first (gamma_0, gamma_1) with that s: gamma_0 first among
@@ -168,14 +171,13 @@ private:
                 Q_exact_row(grid_mb, b0, Q_0_row);
                 Q_exact_row(grid_mb, b1, Q_1_row);
                 std::int32_t g0 = 0;
-                while (branch::s_from(b0.P_mb, Q_0_row[g0], b1.P_mb,
-                                      Q_1_max[static_cast<std::size_t>(beta_1)])
+                while (s_of(grid_mb, b0, Q_0_row[g0], b1, Q_1_max[static_cast<std::size_t>(beta_1)])
                        != s_min) {
                     ++g0;
                     assert(g0 <= n);
                 }
                 std::int32_t g1 = 0;
-                while (branch::s_from(b0.P_mb, Q_0_row[g0], b1.P_mb, Q_1_row[g1]) != s_min) {
+                while (s_of(grid_mb, b0, Q_0_row[g0], b1, Q_1_row[g1]) != s_min) {
                     ++g1;
                     assert(g1 <= n);
                 }
@@ -225,11 +227,10 @@ private:
             // Nearly every row stops here, after the vectorised first stage.
             if (screen_mb.flag_lanes(columns_mb, b0, flags_mb.data()) == 0)
                 continue;
-            const double vp_0 = vp_after(0, b0);
             for (std::int32_t beta_1 = 0; beta_1 <= n; ++beta_1) {
                 const auto j = static_cast<std::size_t>(beta_1);
                 if (const std::int32_t flag = flags_mb[j])
-                    scan_pair(b, beta_0, beta_1, b0, vp_0, equal_gamma[j], crossed[j],
+                    scan_pair(b, beta_0, beta_1, b0, equal_gamma[j], crossed[j],
                               (flag & 1) != 0, (flag & 2) != 0);
             }
         }
@@ -237,7 +238,7 @@ private:
 
     // The two groups of one (beta_0, beta_1) that the first stage passed.
     void scan_pair(std::int32_t i_b_0, std::int32_t beta_0, std::int32_t beta_1,
-                   const branch_tp& b0, double vp_0, const branch_tp& be, const branch_tp& bc,
+                   const branch_tp& b0, const branch_tp& be, const branch_tp& bc,
                    bool maybe_equal, bool maybe_crossed)
     {
         const std::int32_t n = grid_mb.n_mb;
@@ -258,9 +259,9 @@ private:
         // The exact bins, with the same bounds.
         std::optional<std::int32_t> k_equal, k_crossed;
         if (maybe_equal)
-            k_equal = promising_bin(vp_after(vp_0, be), bound_equal);
+            k_equal = promising_bin(vp_of(grid_mb, b0, be), bound_equal);
         if (maybe_crossed)
-            k_crossed = promising_bin(vp_after(vp_0, bc), bound_crossed);
+            k_crossed = promising_bin(vp_of(grid_mb, b0, bc), bound_crossed);
         if (!k_equal && !k_crossed)
             return;
 
@@ -315,7 +316,7 @@ private:
             if (!(approx_s[g] <= reach))
                 continue;
             const std::int32_t g1 = crossed ? n - g : g;
-            const double s = branch::s_from(b0.P_mb, b0.Q(grid_mb, g), b1.P_mb, b1.Q(grid_mb, g1));
+            const double s = s_of(grid_mb, b0, b0.Q(grid_mb, g), b1, b1.Q(grid_mb, g1));
             if (s < m.s_mb)
                 m = {s, g};
         }

@@ -1,13 +1,15 @@
 #include "min-s-vps.h"
 
+#include "accurate-figures.h"
 #include "fast-scan.h"
 
 #include <cstddef>
 #include <iostream>
 
-min_s_vps_tp::min_s_vps_tp(std::int32_t n_steps, std::int32_t n_bins)
+min_s_vps_tp::min_s_vps_tp(std::int32_t n_steps, std::int32_t n_bins, arithmetic_tp arithmetic)
     // A negative count becomes a size beyond max_size(): std::length_error.
-    : n_steps_mb{n_steps}, bins_mb(static_cast<std::size_t>(static_cast<std::int64_t>(n_bins)))
+    : n_steps_mb{n_steps}, bins_mb(static_cast<std::size_t>(static_cast<std::int64_t>(n_bins))),
+      arithmetic_mb{arithmetic}
 {
 }
 
@@ -32,6 +34,8 @@ void min_s_vps_tp::try_to_store(std::int32_t i_a_0, std::int32_t i_b_0, std::int
 {
     auto offer = std::make_unique<s_vp_tp>(i_a_0, i_b_0, i_beta_0, i_beta_1, i_gamma_0,
                                            i_gamma_1, i_max);
+    if (arithmetic_mb == arithmetic_tp::accurate)
+        accurate::refigure(*offer);
     const std::optional<std::int32_t> k = bin_index(offer->vp_mb);
     if (!k)
         return;

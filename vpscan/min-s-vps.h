@@ -3,6 +3,7 @@
 // configurations offered to it.
 #pragma once
 
+#include "arithmetic.h"
 #include "s-vp.h"
 
 #include <cstdint>
@@ -15,10 +16,13 @@ public:
     std::int32_t n_steps_mb;
     // Entry k is empty or owns the configuration that holds bin k.
     std::vector<std::unique_ptr<s_vp_tp>> bins_mb;
+    // How the figures of every offered configuration are evaluated.
+    arithmetic_tp arithmetic_mb;
 
     // B = n_bins bins, all empty. A negative n_bins fails with the vector's
     // std::length_error; n_bins = 0 makes a store that takes nothing.
-    min_s_vps_tp(std::int32_t n_steps, std::int32_t n_bins);
+    min_s_vps_tp(std::int32_t n_steps, std::int32_t n_bins,
+                 arithmetic_tp arithmetic = arithmetic_tp::specified);
 
     min_s_vps_tp(const min_s_vps_tp&) = delete;
     min_s_vps_tp& operator=(const min_s_vps_tp&) = delete;
