@@ -5,16 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
-class real_grid_margins : public ::testing::TestWithParam<int> {};
+class real_grid_margins : public ::testing::TestWithParam<std::tuple<int, arithmetic_tp>> {};
 
 TEST_P(real_grid_margins, every_group_of_the_slice)
 {
-    const int a = GetParam();
+    const auto [a, arithmetic] = GetParam();
     const int n = 99;
-    const grid_tp grid(n);
+    const grid_tp grid(n, arithmetic);
     screen_margins::findings_tp findings;
     for (int b = 0; b <= n; ++b) {
         if (b == a)
@@ -25,8 +26,7 @@ TEST_P(real_grid_margins, every_group_of_the_slice)
             const auto exact_s = [&](int beta_1, int g, bool is_crossed) {
                 const branch_tp& b1 =
                     (is_crossed ? tables.crossed : tables.equal_gamma)[static_cast<std::size_t>(beta_1)];
-                return branch::s_from(b0.P_mb, b0.Q(grid, g), b1.P_mb,
-                                      b1.Q(grid, is_crossed ? n - g : g));
+                return s_of(grid, b0, b0.Q(grid, g), b1, b1.Q(grid, is_crossed ? n - g : g));
             };
             screen_margins::check_row(grid, a, b, tables, beta_0, best_simd_path(), exact_s,
                                       findings);
@@ -38,6 +38,9 @@ TEST_P(real_grid_margins, every_group_of_the_slice)
 }
 
 // The zero-amplitude rules (slices 0 and 99) and one inner slice.
-INSTANTIATE_TEST_SUITE_P(step_100, real_grid_margins, ::testing::Values(0, 37, 99));
+INSTANTIATE_TEST_SUITE_P(
+    step_100, real_grid_margins,
+    ::testing::Combine(::testing::Values(0, 37, 99),
+                       ::testing::Values(arithmetic_tp::specified, arithmetic_tp::accurate)));
 
 }  // namespace

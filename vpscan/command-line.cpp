@@ -1,0 +1,156 @@
+#include "command-line.h"
+
+#include "s-vp.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string_view>
+
+namespace {
+
+// A decimal whole number of digits alone (no sign, no blanks) within [low, high].
+std::int64_t whole_number(std::string_view option, const std::string& text, std::int64_t low,
+                          std::int64_t high)
+{
+    std::int64_t value = 0;
+    bool beyond = false;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            throw option_error_tp(std::string(option) + ": '" + text + "' is not a whole number");
+        value = value * 10 + (c - '0');
+        beyond = beyond || value > high;
+        value = beyond ? high + 1 : value;  // keeps the value from overflowing
+    }
+    if (text.empty())
+        throw option_error_tp(std::string(option) + ": an empty value is not a whole number");
+    if (value < low || value > high)
+        throw option_error_tp(std::string(option) + ": " + (beyond ? text : std::to_string(value))
+                              + " is out of range (" + std::to_string(low) + " to "
+                              + std::to_string(high) + ")");
+    return value;
+}
+
+arithmetic_tp arithmetic_named(const std::string& text)
+{
+    if (text == "specified")
+        return arithmetic_tp::specified;
+    if (text == "accurate")
+        return arithmetic_tp::accurate;
+    throw option_error_tp("--arithmetic: '" + text + "' is neither 'specified' nor 'accurate'");
+}
+
+}  // namespace
+
+arithmetic_tp scan_options_tp::arithmetic() const
+{
+    if (chosen_arithmetic)
+        return *chosen_arithmetic;
+    return n_steps == default_n_steps && n_bins == default_n_bins ? arithmetic_tp::specified
+                                                                  : arithmetic_tp::accurate;
+}
+
+bool scan_options_tp::is_default_run() const
+{
+    return n_steps == default_n_steps && n_bins == default_n_bins
+           && arithmetic() == arithmetic_tp::specified && digits == default_digits;
+}
+
+scan_options_tp parse_command_line(int argc, const char* const* argv)
+{
+    scan_options_tp options;
+    bool seen_steps = false, seen_bins = false, seen_digits = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--help") {
+            options.action = scan_options_tp::action_tp::help;
+            return options;
+        }
+        if (word == "--version") {
+            options.action = scan_options_tp::action_tp::version;
+            return options;
+        }
+        if (word.rfind("--", 0) != 0)
+            throw option_error_tp("unexpected argument '" + word + "'");
+        const std::size_t equals = word.find('=');
+        const std::string name = word.substr(0, equals);
+        bool* seen = nullptr;  // for --arithmetic, chosen_arithmetic tells
+        if (name == "--steps")
+            seen = &seen_steps;
+        else if (name == "--bins")
+            seen = &seen_bins;
+        else if (name == "--digits")
+            seen = &seen_digits;
+        else if (name != "--arithmetic")
+            throw option_error_tp("unknown option '" + name + "'");
+        std::string value;
+        if (equals != std::string::npos)
+            value = word.substr(equals + 1);
+        else if (i + 1 < argc)
+            value = argv[++i];
+        else
+            throw option_error_tp(name + " needs a value");
+        const bool repeated = seen ? *seen : options.chosen_arithmetic.has_value();
+        if (repeated)
+            throw option_error_tp(name + " is given more than once");
+        if (seen)
+            *seen = true;
+        if (name == "--steps")
+            options.n_steps = static_cast<std::int32_t>(whole_number(name, value, min_n_steps, max_n_steps));
+        else if (name == "--bins")
+            options.n_bins = static_cast<std::int32_t>(whole_number(name, value, min_n_bins, max_n_bins));
+        else if (name == "--digits")
+            options.digits = static_cast<int>(whole_number(name, value, min_digits, max_digits));
+        else
+            options.chosen_arithmetic = arithmetic_named(value);
+    }
+    return options;
+}
+
+std::string usage_text()
+{
+    std::ostringstream text;
+    text << "usage: vpscan [--steps N] [--bins B] [--arithmetic specified|accurate] [--digits D]\n"
+            "              [--help] [--version]\n"
+            "Keeps, for every bin of the figure vp, the configuration of the grid with the\n"
+            "least s, and writes them as a table to standard output; progress goes to\n"
+            "standard error. Without options: the fixed grid search of 100 steps and 1000\n"
+            "bins.\n"
+            "  --steps N       values per index, "
+         << min_n_steps << " to " << max_n_steps << " (default " << default_n_steps
+         << ")\n"
+            "  --bins B        bins of vp, "
+         << min_n_bins << " to " << max_n_bins << " (default " << default_n_bins
+         << ")\n"
+            "  --arithmetic A  specified: the fixed table's own rounding, bit for bit;\n"
+            "                  accurate: every P_m, s and vp within 2^-52 of its exact value.\n"
+            "                  Default: specified for 100 steps and 1000 bins, else accurate\n"
+            "  --digits D      significant digits of the table's numbers, "
+         << min_digits << " to " << max_digits << "\n"
+         << "                  (default " << default_digits
+         << "; 17 writes every double so that it reads back exactly)\n"
+            "  --help          this text\n"
+            "  --version       the program's version\n";
+    return text.str();
+}
+
+std::string run_description(const scan_options_tp& options, const char* version)
+{
+    std::ostringstream text;
+    text << "vpscan " << version << ", " << options.n_steps << " steps, " << options.n_bins
+         << " bins, " << arithmetic_name(options.arithmetic()) << " arithmetic";
+    return text.str();
+}
+
+double specified_error_estimate(std::int32_t n_steps)
+{
+    const std::int32_t n = n_steps - 1;
+    if (n < 2)
+        return 0;  // no pair of non-zero, unequal amplitudes takes rule 4 closer than this
+    const long double x = branch::complement_root(0, n), y = branch::complement_root(1, n);
+    const long double d = (x - y) * (x + y);
+    const long double factor = 2 * (x * x) * (x * x) * (y * y) * (y * y) / std::fabs(d * d * d);
+    // The quotient x / y is just above 1, so its rounding to double is at
+    // most half an ulp of 1: 2^-53, which the logarithm passes on unchanged.
+    return static_cast<double>(factor * std::ldexp(1.0L, -53));
+}
