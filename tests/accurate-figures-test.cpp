@@ -2,7 +2,9 @@
 // the exact figures at the record's stored doubles, on random configurations
 // of many grids and on every close amplitude pair of large ones.
 #include "accurate-figures.h"
+#include "command-line.h"
 #include "exact-figures.h"
+#include "min-s-vps.h"
 #include "s-vp.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +136,23 @@ INSTANTIATE_TEST_SUITE_P(steps, close_pairs, ::testing::Values(100, 1000, 10000)
                              return std::to_string(info.param) + "_steps";
                          });
 
+// What the accurate tables actually print: every kept record of the 100- and
+// 200-step grids (1000 bins).
+TEST(accurate_figures, every_kept_record_of_the_accurate_tables)
+{
+    for (const std::int32_t n_steps : {100, 200}) {
+        min_s_vps_tp store(n_steps, 1000, arithmetic_tp::accurate);
+        for (std::int32_t i_a_0 = 0; i_a_0 < n_steps; ++i_a_0)
+            store.sample_slice(i_a_0);
+        survey_tp survey;
+        for (const auto& kept : store.bins_mb)
+            if (kept)
+                survey.check(*kept);
+        EXPECT_GT(survey.records, 80) << n_steps << " steps";
+        EXPECT_TRUE(survey.within_tolerance()) << n_steps << " steps";
+    }
+}
+
 // Configurations whose exact figures are known from outside this code: the
 // oracle and the accurate arithmetic agree with them, and the specified
 // arithmetic is as far off as it is known to be.
@@ -176,6 +195,30 @@ TEST(accurate_figures, equal_doubles_on_branch_one_take_the_limit)
     EXPECT_EQ(r->P_mb[1], static_cast<double>(static_cast<long double>(r->a_mb[1]) * r->a_mb[1] / 3));
     EXPECT_FALSE(std::isnan(r->s_mb));
     EXPECT_TRUE(std::isnan(s_vp_tp(0, 1, 10, 20, 0, 0, n).s_mb));
+}
+
+// The size of the specified arithmetic's error that vpscan warns with: the
+// largest error of P_m that MPFR finds on the grid's close pairs (where it is
+// largest), to a few per cent.
+TEST(specified_arithmetic, warning_size_against_the_measured_error)
+{
+    for (const std::int32_t n_steps : {16, 30, 100, 200}) {
+        const std::int32_t n = n_steps - 1;
+        long double largest = 0;
+        for (std::int32_t a = 0; a <= n; ++a)
+            for (std::int32_t b = a - 2; b <= a + 2; ++b) {
+                if (b < 0 || b > n || b == a)
+                    continue;
+                for (const std::int32_t beta : {0, n / 3, n / 2, n}) {
+                    const s_vp_tp r(a, b, beta, beta, 0, 0, n);
+                    largest = std::fmax(largest, exact_figures::errors_of(r).P);
+                }
+            }
+        const double estimate = specified_error_estimate(n_steps);
+        EXPECT_NEAR(estimate, largest, 0.02 * largest) << n_steps << " steps";
+        std::printf("%d steps: largest error of P_m %.3Lg, warning says %.3g\n", n_steps, largest,
+                    estimate);
+    }
 }
 
 }  // namespace

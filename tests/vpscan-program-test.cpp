@@ -1,4 +1,5 @@
 // The vpscan program as a user runs it.
+#include "literal-offers.h"
 #include "min-s-vps.h"
 #include "run-program.h"
 #include "store-fixture.h"
@@ -6,34 +7,59 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 const std::string vpscan = run_program::quoted(VPSCAN_PATH);
 
-std::string expected_progress()
+
+// What output() writes for a store, with the given significant digits.
+std::string table_of(const min_s_vps_tp& store, int digits = 6)
 {
-    std::string text = "100 steps:";
-    for (int i = 0; i < 100; ++i) {
-        text.push_back(' ');
-        text.append(std::to_string(i));
-    }
-    text.push_back('\n');
-    return text;
+    std::ostringstream table;
+    table.precision(digits);
+    std::streambuf* saved = std::cout.rdbuf(table.rdbuf());
+    const std::streamsize saved_precision = std::cout.precision(digits);
+    store.output();
+    std::cout.precision(saved_precision);
+    std::cout.rdbuf(saved);
+    return table.str();
 }
 
 // The table that output() writes for the store the literal offers leave.
 std::string fixture_table()
 {
-    const auto store = store_fixture::rebuild(store_fixture::read_file(STORE_FIXTURE_PATH));
-    std::ostringstream table;
-    std::streambuf* saved = std::cout.rdbuf(table.rdbuf());
-    store->output();
-    std::cout.rdbuf(saved);
-    return table.str();
+    return table_of(*store_fixture::rebuild(store_fixture::read_file(STORE_FIXTURE_PATH)));
+}
+
+std::string description(int n_steps, int n_bins, const char* arithmetic)
+{
+    return std::string("vpscan ") + QAVRIN_VERSION + ", " + std::to_string(n_steps) + " steps, "
+           + std::to_string(n_bins) + " bins, " + arithmetic + " arithmetic";
+}
+
+std::string progress_of(const std::string& label, int n_steps)
+{
+    std::string text = label + ":";
+    for (int i = 0; i < n_steps; ++i)
+        text.append(" ").append(std::to_string(i));
+    return text + "\n";
+}
+
+std::string expected_progress() { return progress_of("100 steps", 100); }
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+std::string after_first_line(const std::string& text)
+{
+    const std::size_t end = text.find('\n');
+    return end == std::string::npos ? "" : text.substr(end + 1);
 }
 
 TEST(vpscan_program, prints_the_table_of_the_literal_offers)
@@ -79,6 +105,133 @@ TEST(vpscan_program, full_disk_is_a_failure)
     ASSERT_GE(r.err.size(), message.size());
     EXPECT_EQ(r.err.substr(r.err.size() - message.size()), message);
     EXPECT_EQ(r.err.substr(0, r.err.size() - message.size()), expected_progress());
+}
+
+// Every refusal: one line naming the option and the fault, then the usage,
+// status 2, nothing on standard output.
+TEST(vpscan_program, refuses_bad_options_before_any_work)
+{
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"--steps", "vpscan: --steps needs a value"},
+        {"--steps 1", "vpscan: --steps: 1 is out of range (2 to 1000000)"},
+        {"--steps 1000001", "vpscan: --steps: 1000001 is out of range (2 to 1000000)"},
+        {"--steps 99999999999999999999999", "vpscan: --steps: 99999999999999999999999 is out of range (2 to 1000000)"},
+        {"--steps -5", "vpscan: --steps: '-5' is not a whole number"},
+        {"--steps 1e3", "vpscan: --steps: '1e3' is not a whole number"},
+        {"'--steps= 40'", "vpscan: --steps: ' 40' is not a whole number"},
+        {"--steps=", "vpscan: --steps: an empty value is not a whole number"},
+        {"--bins 0", "vpscan: --bins: 0 is out of range (1 to 100000000)"},
+        {"--bins x12", "vpscan: --bins: 'x12' is not a whole number"},
+        {"--digits 0", "vpscan: --digits: 0 is out of range (1 to 17)"},
+        {"--digits 18", "vpscan: --digits: 18 is out of range (1 to 17)"},
+        {"--arithmetic exact", "vpscan: --arithmetic: 'exact' is neither 'specified' nor 'accurate'"},
+        {"--arithmetic", "vpscan: --arithmetic needs a value"},
+        {"--steps 40 --steps 50", "vpscan: --steps is given more than once"},
+        {"--arithmetic accurate --arithmetic=accurate", "vpscan: --arithmetic is given more than once"},
+        {"--threads 2", "vpscan: unknown option '--threads'"},
+        {"-h", "vpscan: unexpected argument '-h'"},
+        {"40", "vpscan: unexpected argument '40'"},
+    };
+    for (const auto& c : cases) {
+        const run_program::result_tp r = run_program::run(vpscan + " " + c.arguments);
+        EXPECT_EQ(r.status, 2) << c.arguments;
+        EXPECT_EQ(r.out, "") << c.arguments;
+        EXPECT_EQ(first_line(r.err), c.message) << c.arguments;
+        EXPECT_EQ(after_first_line(r.err).rfind("usage: vpscan [--steps N]", 0), 0u) << c.arguments;
+    }
+}
+
+TEST(vpscan_program, help_and_version)
+{
+    const run_program::result_tp help = run_program::run(vpscan + " --steps 40 --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("usage: vpscan [--steps N] [--bins B] [--arithmetic specified|accurate]", 0), 0u);
+    EXPECT_EQ(help.out.back(), '\n');
+    const run_program::result_tp version = run_program::run(vpscan + " --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("vpscan ") + QAVRIN_VERSION + "\n");
+    EXPECT_EQ(run_program::run(vpscan + " --help", "/dev/full").status, 1);
+}
+
+// Another grid and bin count: the accurate arithmetic by default, the table
+// of the literal offers after one comment line, progress that says the same.
+TEST(vpscan_program, another_grid_takes_the_accurate_arithmetic)
+{
+    min_s_vps_tp literal(12, 50, arithmetic_tp::accurate);
+    offer_all_literally(literal, 12);
+    const run_program::result_tp r = run_program::run(vpscan + " --steps 12 --bins=50");
+    EXPECT_EQ(r.status, 0);
+    const std::string label = description(12, 50, "accurate");
+    EXPECT_EQ(r.err, progress_of(label, 12));
+    EXPECT_EQ(first_line(r.out), "# " + label);
+    EXPECT_TRUE(text_difference::same_text(table_of(literal), after_first_line(r.out)));
+}
+
+// The specified arithmetic asked for: the same table as without options
+// where the grid is the fixed one; a warning with the size of its error.
+TEST(vpscan_program, the_specified_arithmetic_chosen_warns_once)
+{
+    const run_program::result_tp fixed = run_program::run(vpscan + " --arithmetic specified");
+    EXPECT_EQ(fixed.status, 0);
+    EXPECT_TRUE(text_difference::same_text(fixture_table(), fixed.out));
+    EXPECT_EQ(first_line(fixed.err).rfind("vpscan: warning: the specified arithmetic's s and vp "
+                                          "can be off by up to about ",
+                                          0),
+              0u);
+    EXPECT_EQ(after_first_line(fixed.err), expected_progress());
+
+    min_s_vps_tp specified(30, 7, arithmetic_tp::specified);
+    for (int i_a_0 = 0; i_a_0 < 30; ++i_a_0)
+        specified.sample_slice(i_a_0);
+    const run_program::result_tp r =
+        run_program::run(vpscan + " --steps 30 --bins 7 --arithmetic specified");
+    EXPECT_EQ(r.status, 0);
+    // The size itself is checked against MPFR in accurate-figures-test.
+    EXPECT_TRUE(::testing::internal::RE::FullMatch(
+        first_line(r.err), "vpscan: warning: the specified arithmetic's s and vp can be off by up "
+                           "to about [0-9.e-]+ on a grid of 30 steps \\(the accurate one: 2.2e-16\\)"))
+        << r.err;
+    EXPECT_EQ(after_first_line(r.err), progress_of(description(30, 7, "specified"), 30));
+    EXPECT_TRUE(text_difference::same_text(table_of(specified), after_first_line(r.out)));
+
+    // On a small grid its error stays below 1e-9: no warning.
+    const run_program::result_tp small = run_program::run(vpscan + " --steps 8 --arithmetic specified");
+    EXPECT_EQ(small.err, progress_of(description(8, 1000, "specified"), 8));
+}
+
+// --digits 17: every number of the table reads back as the store's double.
+TEST(vpscan_program, seventeen_digits_read_back_exactly)
+{
+    min_s_vps_tp store(14, 1000, arithmetic_tp::accurate);
+    for (int i_a_0 = 0; i_a_0 < 14; ++i_a_0)
+        store.sample_slice(i_a_0);
+    const run_program::result_tp r = run_program::run(vpscan + " --steps 14 --digits 17");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(first_line(r.out), "# " + description(14, 1000, "accurate"));
+    std::istringstream table(after_first_line(after_first_line(r.out)));
+    std::string line;
+    int rows = 0;
+    while (std::getline(table, line)) {
+        char* end = nullptr;
+        const long k = std::strtol(line.c_str(), &end, 10);
+        const s_vp_tp* kept = store.bins_mb.at(static_cast<std::size_t>(k)).get();
+        ASSERT_NE(kept, nullptr) << line;
+        const double expected[] = {kept->vp_mb,      kept->s_mb,       kept->a_mb[0],
+                                   kept->a_mb[1],    kept->b_mb[0],    kept->b_mb[1],
+                                   kept->beta_mb[0], kept->beta_mb[1], kept->gamma_mb[0],
+                                   kept->gamma_mb[1]};
+        for (double e : expected) {
+            const double read = std::strtod(end, &end);
+            EXPECT_EQ(std::memcmp(&read, &e, sizeof e), 0) << line << ": read " << read;
+        }
+        EXPECT_EQ(*end, '\0') << line;
+        ++rows;
+    }
+    EXPECT_GT(rows, 10);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -145,12 +146,24 @@ std::string run_description(const scan_options_tp& options, const char* version)
 double specified_error_estimate(std::int32_t n_steps)
 {
     const std::int32_t n = n_steps - 1;
-    if (n < 2)
-        return 0;  // no pair of non-zero, unequal amplitudes takes rule 4 closer than this
-    const long double x = branch::complement_root(0, n), y = branch::complement_root(1, n);
-    const long double d = (x - y) * (x + y);
-    const long double factor = 2 * (x * x) * (x * x) * (y * y) * (y * y) / std::fabs(d * d * d);
-    // The quotient x / y is just above 1, so its rounding to double is at
-    // most half an ulp of 1: 2^-53, which the logarithm passes on unchanged.
-    return static_cast<double>(factor * std::ldexp(1.0L, -53));
+    long double largest = 0;
+    // Branch 1 of the pairs nearest to a_0 = b_0 = 0, both ways round, where
+    // the factor is largest: it falls as |d|^-3, about (i_a_0 + i_b_0)^-3.
+    for (std::int32_t a = 0; a <= n && a < 8; ++a)
+        for (std::int32_t b = a + 1; b <= n && b <= a + 2; ++b) {
+            if (b == n)
+                continue;  // a zero amplitude: rule 2 or 3, no logarithm
+            const double x = branch::complement_root(a, n), y = branch::complement_root(b, n);
+            for (const auto& [p, q] : {std::pair{x, y}, std::pair{y, x}}) {
+                const long double P = p, Q = q;
+                const long double d = (P - Q) * (P + Q);
+                const long double factor = 2 * (P * P) * (P * P) * (Q * Q) * (Q * Q) / std::fabs(d * d * d);
+                // The quotient's rounding to double, as the logarithm sees it
+                // (relative; the extended quotient is within 2^-64 of the exact one).
+                const long double quotient = P / Q;
+                const long double rounding = std::fabs(static_cast<double>(quotient) - quotient) / quotient;
+                largest = std::fmax(largest, factor * rounding);
+            }
+        }
+    return static_cast<double>(largest);
 }

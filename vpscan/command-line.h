@@ -56,6 +56,8 @@ std::string run_description(const scan_options_tp& options, const char* version)
 
 // About how far the specified arithmetic's s and vp can lie from the exact
 // figures on a grid of n_steps: the rounding of x / y before the logarithm
-// of rule 4, multiplied by 2 x^4 y^4 / |d|^3 at the grid's closest amplitudes
-// (branch 1 of i_a_0 = 0, i_b_0 = 1, where that factor grows as i_max^6).
+// of rule 4, multiplied by 2 x^4 y^4 / |d|^3, the largest over the grid's
+// closest amplitudes (branch 1 near i_a_0 = i_b_0 = 0, where that factor
+// grows as i_max^6). Where the factor is small, the extended roundings
+// elsewhere (below 1e-10 up to 20 steps) may be larger.
 double specified_error_estimate(std::int32_t n_steps);
