@@ -1,8 +1,10 @@
 // The fast sampler against the literal offering loop on the same slice of
 // the real grid (100 steps, 1000 bins), the full sample() of vpscan on every
-// vector path, and the growth of sample()'s cost with the step count. Prints
-// the ratios and the fitted cost exponent at the end; absolute times on a
-// shared machine vary, the ratios measured in one run hold better.
+// vector path, and the growth of sample()'s cost with the step count in both
+// arithmetics. Prints the ratios (the accurate arithmetic's against the
+// specified one's at every step count) and the fitted cost exponents at the
+// end; absolute times on a shared machine vary, the ratios measured in one
+// run hold better.
 #include "fast-scan.h"
 #include "literal-offers.h"
 #include "min-s-vps.h"
@@ -81,12 +83,15 @@ void full_sample_on_path(benchmark::State& state)
     state.SetLabel(simd_path_name(path));
 }
 
+// range(0): the step count; range(1): 0 specified, 1 accurate arithmetic.
 void sample_growth(benchmark::State& state)
 {
     const auto steps = static_cast<int>(state.range(0));
+    const arithmetic_tp arithmetic =
+        state.range(1) ? arithmetic_tp::accurate : arithmetic_tp::specified;
     quiet_progress_tp quiet;
     for (auto _ : state) {
-        min_s_vps_tp store(steps, n_bins);
+        min_s_vps_tp store(steps, n_bins, arithmetic);
         store.sample();
         benchmark::DoNotOptimize(store.bins_mb.data());
     }
@@ -140,23 +145,37 @@ void print_summary(const std::map<std::string, double>& t)
                         simd_path_name(static_cast<simd_path_tp>(path)), t.at(name),
                         t.at(name) / t.at("full_sample"));
     }
-    std::vector<double> n, s;
-    for (int steps : growth_steps) {
-        const std::string name = "sample_growth/" + std::to_string(steps);
-        if (!has(name))
-            continue;
-        n.push_back(steps);
-        s.push_back(t.at(name));
-        std::printf("sample() at %3d steps: %.3f s\n", steps, t.at(name));
+    if (has("sample_at_100/100/0") && has("sample_at_100/100/1"))
+        std::printf("100 steps, three runs each: the accurate arithmetic takes %.2f times the "
+                    "specified one\n",
+                    t.at("sample_at_100/100/1") / t.at("sample_at_100/100/0"));
+    for (const int arithmetic : {0, 1}) {
+        const char* name_of = arithmetic ? "accurate" : "specified";
+        const std::string suffix = "/" + std::to_string(arithmetic);
+        std::vector<double> n, s;
+        for (int steps : growth_steps) {
+            const std::string name = "sample_growth/" + std::to_string(steps) + suffix;
+            if (!has(name))
+                continue;
+            n.push_back(steps);
+            s.push_back(t.at(name));
+            std::printf("sample() at %3d steps, %-9s arithmetic: %.3f s", steps, name_of,
+                        t.at(name));
+            const std::string specified = "sample_growth/" + std::to_string(steps) + "/0";
+            if (arithmetic && has(specified))
+                std::printf(" (%.2f times the specified arithmetic)", t.at(name) / t.at(specified));
+            std::printf("\n");
+        }
+        if (n.size() >= 2)
+            std::printf("%s arithmetic: cost exponent %.2f fitted over %zu step counts", name_of,
+                        fitted_exponent(n, s), n.size());
+        if (has("sample_growth/100" + suffix) && has("sample_growth/200" + suffix))
+            std::printf(", %.2f from 100 to 200 steps",
+                        std::log2(t.at("sample_growth/200" + suffix)
+                                  / t.at("sample_growth/100" + suffix)));
+        if (n.size() >= 2)
+            std::printf("\n");
     }
-    if (n.size() >= 2)
-        std::printf("cost exponent: %.2f fitted over %zu step counts", fitted_exponent(n, s),
-                    n.size());
-    if (has("sample_growth/100") && has("sample_growth/200"))
-        std::printf(", %.2f from 100 to 200 steps",
-                    std::log2(t.at("sample_growth/200") / t.at("sample_growth/100")));
-    if (n.size() >= 2)
-        std::printf("\n");
 }
 
 }  // namespace
@@ -165,8 +184,18 @@ BENCHMARK(literal_slice)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(fast_slice)->Unit(benchmark::kMillisecond);
 BENCHMARK(full_sample)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(full_sample_on_path)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(sample_growth)->Arg(25)->Arg(50)->Arg(100)->Arg(150)->Arg(200)->Iterations(1)->Unit(
-    benchmark::kMillisecond);
+// The two arithmetics of each step count side by side; 100 steps three times,
+// where the ratio is the target.
+BENCHMARK(sample_growth)
+    ->ArgsProduct({{25, 50, 100, 150, 200}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(sample_growth)
+    ->Name("sample_at_100")
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

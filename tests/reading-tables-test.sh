@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs every recipe of the README's "Reading the tables" on real tables (a
-# small grid search and a rcrdtable run) and checks what each one read
+# vpscan run of 40 steps with 17 digits, which adds its comment line, and a
+# rcrdtable run) and checks what each one read
 # against the tables' own text. Status 77 (skipped) when python3 with numpy
 # and pandas, or gnuplot, is missing.
 #
-# usage: reading-tables-test.sh README SMALL_VPSCAN_TABLE RCRDTABLE WORK_DIR
+# usage: reading-tables-test.sh README VPSCAN RCRDTABLE WORK_DIR
 set -euo pipefail
-readme="$1" small_vpscan_table="$2" rcrdtable="$3" work="$4"
+readme="$1" vpscan="$2" rcrdtable="$3" work="$4"
 
 python=""
 for candidate in /usr/bin/python3 python3; do
@@ -16,7 +17,9 @@ done
 command -v gnuplot >/dev/null || { echo "gnuplot is missing: skipped"; exit 77; }
 
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
-"$small_vpscan_table" 12 > vpscan-table.txt
+"$vpscan" --steps 40 --digits 17 > vpscan-table.txt 2> /dev/null
+head -n 1 vpscan-table.txt | grep -q '^# vpscan .*, 40 steps, 1000 bins, accurate arithmetic$' \
+  || { echo "vpscan: no comment line naming the run"; exit 1; }
 {
   echo "t |c~_1|^2 |c_1|^2 g_1"
   for i in $(seq 0 59); do echo "$i 0.5 0.$((i * 7 % 10))$((i % 9)) 0.1"; done
