@@ -2,9 +2,9 @@
 # The plotting wrappers on small real outputs: PNGs of the expected size for
 # every option; every refusal with its status, a message under the
 # wrapper's own name, and nothing left behind.
-# usage: plots-test.sh SOURCE_DIR SMALL_VPSCAN_TABLE RCRDTABLE WORK_DIR
+# usage: plots-test.sh SOURCE_DIR SMALL_VPSCAN_TABLE RCRDTABLE WORK_DIR VPSCAN
 set -euo pipefail
-source_dir=$1 small_table=$2 rcrdtable=$3 work=$4
+source_dir=$1 small_table=$2 rcrdtable=$3 work=$4 vpscan=$5
 command -v gnuplot >/dev/null || { echo "gnuplot is not installed: skipped"; exit 77; }
 rm -rf "$work" && mkdir -p "$work/out"
 failures=0
@@ -40,7 +40,7 @@ expect_refusal() {
   [ "$got" -eq "$status" ] || fail "$script $table $png $*: status $got, expected $status"
   [[ "$err" == "$script: "*"$message"* ]] || fail "$script $*: message \"$err\" lacks \"$script: ...$message\""
   if [ "$status" -eq 2 ]; then
-    [[ "$err" == *"usage: $script TABLE PNG"* ]] || fail "$script $*: no usage after an option error"
+    [[ "$err" == *"usage: $script TABLE"* ]] || fail "$script $*: no usage after an option error"
   fi
   [ "$(ls -A "$work/out")" = "$before" ] || fail "$script $*: left behind: $(ls -A "$work/out")"
 }
@@ -54,6 +54,9 @@ expect_refusal() {
 "$rcrdtable" 30 4 50 < "$work/records.rcrd" > "$work/many.table"
 "$rcrdtable" 1 4 50 < "$work/records.rcrd" > "$work/one.table"
 "$rcrdtable" 20 3 1 < "$work/records.rcrd" > "$work/single-value.table"
+# Tables of other grids, with their comment lines.
+"$vpscan" --steps 10 --bins 300 > "$work/grid-10.table" 2>/dev/null
+"$vpscan" --steps 14 --bins 300 --digits 17 > "$work/grid-14.table" 2>/dev/null
 
 expect_png vpscan-frontier 1000x1100 "$work/small.table"
 expect_png vpscan-frontier 800x900 "$work/small.table" --size 800x900 --steps 12 --bins 1000 --title "a small grid"
@@ -63,6 +66,13 @@ expect_png rcrdtable-lines 1000x600 "$work/many.table" --lines 0
 expect_png rcrdtable-lines 1000x600 "$work/many.table" --lines 100
 expect_png rcrdtable-lines 1000x600 "$work/one.table" --dt 2.5e-3
 expect_png rcrdtable-lines 1000x600 "$work/single-value.table"
+expect_png vpscan-convergence 1000x700 "$work/grid-10.table"
+expect_png vpscan-convergence 1000x700 "$work/small.table"
+rm -rf "$work/out" && mkdir "$work/out"
+"$source_dir/plots/vpscan-convergence" "$work/grid-10.table" "$work/grid-14.table" "$work/small.table" \
+  "$work/out/three.png" --size 700x500 --title "three grids" || fail "vpscan-convergence of three tables"
+[ "$(png_size "$work/out/three.png")" = 700x500 ] || fail "vpscan-convergence of three tables: $(png_size "$work/out/three.png")"
+[ "$(ls -A "$work/out")" = three.png ] || fail "vpscan-convergence: left behind: $(ls -A "$work/out")"
 
 # Input that cannot make a picture: status 1.
 : > "$work/empty.table"
@@ -72,22 +82,28 @@ printf '0.5 0.25 \n0.5 abc \n' > "$work/word.table"
 printf '# header\n0\t0.1\t0.2\n' > "$work/short-rows.table"
 echo "a file" > "$work/a-file"
 png="$work/out/picture.png"
-for script in vpscan-frontier rcrdtable-lines; do
+for script in vpscan-frontier rcrdtable-lines vpscan-convergence; do
   good="$work/many.table"
-  [ "$script" = vpscan-frontier ] && good="$work/small.table"
+  [ "$script" = rcrdtable-lines ] || good="$work/small.table"
   expect_refusal "$script" 1 "no such table: $work/no-such-file" "$work/no-such-file" "$png"
   expect_refusal "$script" 1 "holds no data" "$work/empty.table" "$png"
   expect_refusal "$script" 1 "no such folder for the picture: $work/no-such-folder" "$good" "$work/no-such-folder/p.png"
   expect_refusal "$script" 1 "not a folder: $work/a-file" "$good" "$work/a-file/p.png"
   expect_refusal "$script" 1 "the picture's name is a folder" "$good" "$work/out"
   expect_refusal "$script" 2 "unknown option: --colour" "$good" "$png" --colour red
-  expect_refusal "$script" 2 "needs a table and a picture" "$good" "$png" extra
+  [ "$script" = vpscan-convergence ] || expect_refusal "$script" 2 "needs a table and a picture" "$good" "$png" extra
   expect_refusal "$script" 2 "--size needs WxH" "$good" "$png" --size 800
   expect_refusal "$script" 2 "--size needs WxH" "$good" "$png" --size 20x20
   expect_refusal "$script" 2 "--title needs a value" "$good" "$png" --title
 done
 expect_refusal vpscan-frontier 1 "holds no data" "$work/header-only.table" "$png"
 expect_refusal vpscan-frontier 1 "line 2 has 3 tab-separated fields, not 11" "$work/short-rows.table" "$png"
+expect_refusal vpscan-convergence 1 "line 2 has 3 tab-separated fields, not 11: $work/short-rows.table" "$work/short-rows.table" "$png"
+expect_refusal vpscan-convergence 1 "holds no data: $work/header-only.table" "$work/grid-10.table" "$work/header-only.table" "$png"
+expect_refusal vpscan-convergence 1 "no such table: $work/no-such-file" "$work/grid-10.table" "$work/no-such-file" "$png"
+expect_refusal vpscan-convergence 2 "needs at least one table and a picture" "$png" --
+thirteen=() && for i in $(seq 13); do thirteen+=("$work/grid-10.table"); done
+expect_refusal vpscan-convergence 2 "takes at most 12 tables" "${thirteen[@]}" "$png"
 expect_refusal vpscan-frontier 2 "--steps needs a whole number" "$work/small.table" "$png" --steps 0
 expect_refusal vpscan-frontier 2 "--bins needs a whole number" "$work/small.table" "$png" --bins x
 expect_refusal rcrdtable-lines 1 "line 2 has 1 values, the first line 2" "$work/ragged.table" "$png"
@@ -142,8 +158,8 @@ awk 'NR == 1 && ($2 != 4 || ($4 - $2 - sqrt(13 / 3)) ^ 2 > 1e-24 || $5 != 1) { e
   || fail "block summary of a known table: $(head -1 "$work/known.txt")"
 
 # --help is the usage, status 0.
-for script in vpscan-frontier rcrdtable-lines; do
-  "$source_dir/plots/$script" --help | grep "^usage: $script TABLE PNG" >/dev/null || fail "$script --help"
+for script in vpscan-frontier rcrdtable-lines vpscan-convergence; do
+  "$source_dir/plots/$script" --help | grep "^usage: $script TABLE" >/dev/null || fail "$script --help"
 done
 
 [ "$failures" -eq 0 ] && echo "plots: all checks passed"

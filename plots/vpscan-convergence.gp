@@ -1,0 +1,18 @@
+# gnuplot -c vpscan-convergence.gp PNG SERIES TITLE COUNT W H
+# SERIES holds COUNT blocks, each its label line and then vp and s of every
+# occupied bin; one series per block, points joined in vp order.
+png = ARG1; series = ARG2; title = ARG3; count = int(ARG4); w = int(ARG5); h = int(ARG6)
+set terminal pngcairo size w,h font ",11"
+set output png
+set datafile separator "\t"
+set title title noenhanced
+set grid
+set key top right noenhanced box opaque
+set xlabel "vp"
+set ylabel "least s in the bin of vp"
+# Distinct colours and markers, from coarse to fine in the order given.
+colours = "#4477aa #ee6677 #228833 #ccbb44 #66ccee #aa3377 #bbbbbb #000000 #994455 #117733 #332288 #882255"
+markers = "7 5 9 13 11 4 6 8 10 12 14 1"
+plot for [i=0:count-1] series index i using 1:2 with linespoints lw 1 \
+     lc rgb word(colours, i + 1) pointtype int(word(markers, i + 1)) pointsize 0.5 \
+     title columnheader(1)
