@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
 
 namespace {
@@ -28,24 +29,34 @@ TEST_P(larger_grid, all_slices_equal_literal_offers)
 
 INSTANTIATE_TEST_SUITE_P(step_counts, larger_grid, ::testing::Values(17, 20, 25, 32));
 
-// Every path on larger grids, each against the literal store of the grid.
-class larger_grid_path : public ::testing::TestWithParam<simd_path_tp> {};
+// Every path on larger grids, each against the literal store of the grid,
+// in both arithmetics.
+class larger_grid_path
+    : public ::testing::TestWithParam<std::tuple<simd_path_tp, arithmetic_tp>> {};
 
 TEST_P(larger_grid_path, equals_literal_offers)
 {
-    const simd_path_tp path = GetParam();
+    const simd_path_tp path = std::get<0>(GetParam());
+    const arithmetic_tp arithmetic = std::get<1>(GetParam());
     SKIP_UNLESS_SUPPORTED(path);
     for (int n_steps : {23, 31}) {
-        min_s_vps_tp fast(n_steps, 1000), literal(n_steps, 1000);
+        min_s_vps_tp fast(n_steps, 1000, arithmetic), literal(n_steps, 1000, arithmetic);
         for (int i_a_0 = 0; i_a_0 < n_steps; ++i_a_0)
             scan_slice(fast, n_steps, i_a_0, path);
         offer_all_literally(literal, n_steps);
         EXPECT_TRUE(store_equality::stores_equal(literal, fast))
-            << n_steps << " steps, " << simd_path_name(path);
+            << n_steps << " steps, " << simd_path_name(path) << ", " << arithmetic_name(arithmetic);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(paths, larger_grid_path, all_simd_paths, simd_path_test_name);
+INSTANTIATE_TEST_SUITE_P(
+    paths, larger_grid_path,
+    ::testing::Combine(all_simd_paths,
+                       ::testing::Values(arithmetic_tp::specified, arithmetic_tp::accurate)),
+    [](const ::testing::TestParamInfo<std::tuple<simd_path_tp, arithmetic_tp>>& info) {
+        return std::string(simd_path_name(std::get<0>(info.param))) + "_"
+               + arithmetic_name(std::get<1>(info.param));
+    });
 
 // One slice of the real grid: 2.98e8 literal offers.
 class real_grid_slice : public ::testing::TestWithParam<int> {};

@@ -13,7 +13,8 @@ class real_grid_margins : public ::testing::TestWithParam<std::tuple<int, arithm
 
 TEST_P(real_grid_margins, every_group_of_the_slice)
 {
-    const auto [a, arithmetic] = GetParam();
+    const int a = std::get<0>(GetParam());
+    const arithmetic_tp arithmetic = std::get<1>(GetParam());
     const int n = 99;
     const grid_tp grid(n, arithmetic);
     screen_margins::findings_tp findings;

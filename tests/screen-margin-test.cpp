@@ -19,7 +19,8 @@ class screen_margin
 // double, while the records' s adds the arithmetic's own P_m.
 TEST_P(screen_margin, every_group_up_to_16_steps)
 {
-    const auto [path, arithmetic] = GetParam();
+    const simd_path_tp path = std::get<0>(GetParam());
+    const arithmetic_tp arithmetic = std::get<1>(GetParam());
     SKIP_UNLESS_SUPPORTED(path);
     screen_margins::findings_tp findings;
     for (int n_steps = 2; n_steps <= 16; ++n_steps) {
