@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -53,6 +59,29 @@ std::string progress_of(const std::string& label, int n_steps)
 }
 
 std::string expected_progress() { return progress_of("100 steps", 100); }
+
+// The progress of a run other than the fixed one, off a terminal: a first
+// line with the slices and threads, a last one with the time taken, and
+// between them (on long runs) lines of how far it has come.
+::testing::AssertionResult plain_progress(const std::string& text, const std::string& label,
+                                          int n_slices, int n_threads)
+{
+    std::istringstream lines(text);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);)
+        got.push_back(line);
+    const std::string first = label + ": " + std::to_string(n_slices) + " slices on "
+                              + std::to_string(n_threads) + (n_threads == 1 ? " thread" : " threads");
+    const std::string last = label + ": done, " + std::to_string(n_slices) + " slices in ";
+    if (got.size() < 2 || got.front() != first || got.back().rfind(last, 0) != 0
+        || !::testing::internal::RE::FullMatch(got.back().substr(last.size()), "[0-9]+:[0-5][0-9]:[0-5][0-9]")
+        || text.back() != '\n')
+        return ::testing::AssertionFailure() << "progress text:\n" << text << "expected first " << first;
+    for (std::size_t i = 1; i + 1 < got.size(); ++i)
+        if (got[i].rfind(label + ": ", 0) != 0 || got[i].find(" slices, ") == std::string::npos)
+            return ::testing::AssertionFailure() << "progress line " << i << ": " << got[i];
+    return ::testing::AssertionSuccess();
+}
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
@@ -131,7 +160,9 @@ TEST(vpscan_program, refuses_bad_options_before_any_work)
         {"--arithmetic", "vpscan: --arithmetic needs a value"},
         {"--steps 40 --steps 50", "vpscan: --steps is given more than once"},
         {"--arithmetic accurate --arithmetic=accurate", "vpscan: --arithmetic is given more than once"},
-        {"--threads 2", "vpscan: unknown option '--threads'"},
+        {"--threads 1025", "vpscan: --threads: 1025 is out of range (0 to 1024)"},
+        {"--threads two", "vpscan: --threads: 'two' is not a whole number"},
+        {"--jobs 2", "vpscan: unknown option '--jobs'"},
         {"-h", "vpscan: unexpected argument '-h'"},
         {"40", "vpscan: unexpected argument '40'"},
     };
@@ -166,7 +197,7 @@ TEST(vpscan_program, another_grid_takes_the_accurate_arithmetic)
     const run_program::result_tp r = run_program::run(vpscan + " --steps 12 --bins=50");
     EXPECT_EQ(r.status, 0);
     const std::string label = description(12, 50, "accurate");
-    EXPECT_EQ(r.err, progress_of(label, 12));
+    EXPECT_TRUE(plain_progress(r.err, label, 12, 1));
     EXPECT_EQ(first_line(r.out), "# " + label);
     EXPECT_TRUE(text_difference::same_text(table_of(literal), after_first_line(r.out)));
 }
@@ -195,12 +226,12 @@ TEST(vpscan_program, the_specified_arithmetic_chosen_warns_once)
         first_line(r.err), "vpscan: warning: the specified arithmetic's s and vp can be off by up "
                            "to about [0-9.e-]+ on a grid of 30 steps \\(the accurate one: 2.2e-16\\)"))
         << r.err;
-    EXPECT_EQ(after_first_line(r.err), progress_of(description(30, 7, "specified"), 30));
+    EXPECT_TRUE(plain_progress(after_first_line(r.err), description(30, 7, "specified"), 30, 1));
     EXPECT_TRUE(text_difference::same_text(table_of(specified), after_first_line(r.out)));
 
     // On a small grid its error stays below 1e-9: no warning.
     const run_program::result_tp small = run_program::run(vpscan + " --steps 8 --arithmetic specified");
-    EXPECT_EQ(small.err, progress_of(description(8, 1000, "specified"), 8));
+    EXPECT_TRUE(plain_progress(small.err, description(8, 1000, "specified"), 8, 1));
 }
 
 // --digits 17: every number of the table reads back as the store's double.
@@ -232,6 +263,53 @@ TEST(vpscan_program, seventeen_digits_read_back_exactly)
         ++rows;
     }
     EXPECT_GT(rows, 10);
+}
+
+// The fixed grid on three threads: the fixed table, byte for byte, and the
+// progress of a watched run.
+TEST(vpscan_program, threads_write_the_fixed_table)
+{
+    const run_program::result_tp r = run_program::run(vpscan + " --threads 3");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(text_difference::same_text(fixture_table(), r.out));
+    EXPECT_TRUE(plain_progress(r.err, description(100, 1000, "specified"), 100, 3));
+}
+
+// SIGINT or SIGTERM in the middle of a long run: it ends within a moment,
+// says so, and writes no table.
+TEST(vpscan_program, an_interrupted_run_writes_no_table)
+{
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+        const std::string out = ::testing::TempDir() + "interrupted.out";
+        const std::string err = ::testing::TempDir() + "interrupted.err";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // As from an interactive shell: SIGINT not ignored.
+            std::signal(SIGINT, SIG_DFL);
+            if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+                _exit(127);
+            execl(VPSCAN_PATH, VPSCAN_PATH, "--steps", "400", "--threads", "2", nullptr);
+            _exit(127);
+        }
+        usleep(400 * 1000);
+        const auto signalled = std::chrono::steady_clock::now();
+        ASSERT_EQ(kill(child, signal_number), 0);
+        int raw = 0;
+        ASSERT_EQ(waitpid(child, &raw, 0), child);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+        EXPECT_LT(seconds, 3.0) << "signal " << signal_number;
+        ASSERT_TRUE(WIFEXITED(raw)) << "signal " << signal_number;
+        EXPECT_EQ(WEXITSTATUS(raw), 128 + signal_number);
+        EXPECT_EQ(run_program::read_file(out), "");
+        const std::string text = run_program::read_file(err);
+        const std::string said = std::string("vpscan: interrupted by ")
+                                 + (signal_number == SIGINT ? "SIGINT" : "SIGTERM") + ": no table written\n";
+        ASSERT_GE(text.size(), said.size());
+        EXPECT_EQ(text.substr(text.size() - said.size()), said);
+        std::remove(out.c_str());
+        std::remove(err.c_str());
+    }
 }
 
 }  // namespace

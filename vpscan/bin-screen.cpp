@@ -139,6 +139,22 @@ void screen_tp::set_kept(std::int32_t k, double s)
         refresh(j);
 }
 
+void screen_tp::adopt(const shared_kept_tp& shared)
+{
+    const std::uint64_t version = shared.version();
+    if (version == adopted_version_mb)
+        return;
+    adopted_version_mb = version;
+    for (std::int32_t k = 0; k < n_bins_mb; ++k) {
+        const double beaten = std::nextafter(shared.least(k), infinity);
+        if (beaten < kept_s_mb[static_cast<std::size_t>(k)]) {
+            kept_s_mb[static_cast<std::size_t>(k)] = beaten;
+            for (std::int32_t j = k - 1; j <= k + 1; ++j)
+                refresh(j);
+        }
+    }
+}
+
 void screen_tp::refresh(std::int32_t j)
 {
     if (j < -1 || j > n_bins_mb)

@@ -5,6 +5,7 @@
 
 #include "branch-tables.h"
 #include "screen-kernel.h"
+#include "shared-kept.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -67,6 +68,12 @@ public:
     // s of the record bin k now holds.
     void set_kept(std::int32_t k, double s);
 
+    // Takes from the shared kept s every bin's nextafter(s, +inf) where that
+    // lies below the bin's own: a group is then skipped only when its bound is
+    // strictly above an s some participant kept (see shared-kept.h). Cheap
+    // when nothing changed since the last call.
+    void adopt(const shared_kept_tp& shared);
+
     double kept(std::int32_t k) const { return kept_s_mb[static_cast<std::size_t>(k)]; }
 
     // x = vp (B - 1) + 0.5, whose integer part is the bin.
@@ -92,6 +99,7 @@ private:
     void refresh(std::int32_t j);
 
     std::int32_t n_bins_mb;
+    std::uint64_t adopted_version_mb = ~std::uint64_t{0};
     double scale_mb;
     double edge_margin_mb;
     std::vector<double> kept_s_mb;

@@ -60,7 +60,7 @@ bool scan_options_tp::is_default_run() const
 scan_options_tp parse_command_line(int argc, const char* const* argv)
 {
     scan_options_tp options;
-    bool seen_steps = false, seen_bins = false, seen_digits = false;
+    bool seen_steps = false, seen_bins = false, seen_digits = false, seen_threads = false;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--help") {
@@ -82,6 +82,8 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
             seen = &seen_bins;
         else if (name == "--digits")
             seen = &seen_digits;
+        else if (name == "--threads")
+            seen = &seen_threads;
         else if (name != "--arithmetic")
             throw option_error_tp("unknown option '" + name + "'");
         std::string value;
@@ -102,6 +104,8 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
             options.n_bins = static_cast<std::int32_t>(whole_number(name, value, min_n_bins, max_n_bins));
         else if (name == "--digits")
             options.digits = static_cast<int>(whole_number(name, value, min_digits, max_digits));
+        else if (name == "--threads")
+            options.n_threads = static_cast<int>(whole_number(name, value, 0, max_threads));
         else
             options.chosen_arithmetic = arithmetic_named(value);
     }
@@ -112,7 +116,7 @@ std::string usage_text()
 {
     std::ostringstream text;
     text << "usage: vpscan [--steps N] [--bins B] [--arithmetic specified|accurate] [--digits D]\n"
-            "              [--help] [--version]\n"
+            "              [--threads T] [--help] [--version]\n"
             "Keeps, for every bin of the figure vp, the configuration of the grid with the\n"
             "least s, and writes them as a table to standard output; progress goes to\n"
             "standard error. Without options: the fixed grid search of 100 steps and 1000\n"
@@ -130,6 +134,10 @@ std::string usage_text()
          << min_digits << " to " << max_digits << "\n"
          << "                  (default " << default_digits
          << "; 17 writes every double so that it reads back exactly)\n"
+            "  --threads T     threads, 0 to "
+         << max_threads
+         << " (default 1; 0: every processor the process may use);\n"
+            "                  the table is the same for every T\n"
             "  --help          this text\n"
             "  --version       the program's version\n";
     return text.str();

@@ -73,8 +73,8 @@ struct group_min_tp {
 class slice_scanner_tp {
 public:
     slice_scanner_tp(min_s_vps_tp& store, std::int32_t n_steps, std::int32_t i_a_0,
-                     simd_path_tp path)
-        : store_mb{store}, grid_mb{n_steps - 1, store.arithmetic_mb}, i_a_0_mb{i_a_0}, screen_mb{store, path},
+                     simd_path_tp path, scan_sharing_tp sharing)
+        : store_mb{store}, sharing_mb{sharing}, grid_mb{n_steps - 1, store.arithmetic_mb}, i_a_0_mb{i_a_0}, screen_mb{store, path},
           Q_exact_mb(2 * static_cast<std::size_t>(n_steps)),
           Q_approx_mb(2 * static_cast<std::size_t>(n_steps)),
           approx_s_mb(static_cast<std::size_t>(n_steps))
@@ -84,6 +84,10 @@ public:
     void run()
     {
         for (std::int32_t i_b_0 = 0; i_b_0 <= grid_mb.n_mb; ++i_b_0) {
+            if (sharing_mb.stopped())
+                return;
+            if (sharing_mb.kept)
+                screen_mb.adopt(*sharing_mb.kept);
             if (i_b_0 == i_a_0_mb)
                 scan_equal_index();
             else
@@ -93,6 +97,7 @@ public:
 
 private:
     min_s_vps_tp& store_mb;
+    const scan_sharing_tp sharing_mb;
     const grid_tp grid_mb;
     const std::int32_t i_a_0_mb;
     // The kept s of every bin (+inf for an empty one) and the cheap tests.
@@ -119,6 +124,8 @@ private:
                && kept->i_beta_1_mb == i_beta_1 && kept->i_gamma_0_mb == i_gamma_0
                && kept->i_gamma_1_mb == i_gamma_1 && kept->i_a_0_mb == i_a_0_mb);
         screen_mb.set_kept(k, kept->s_mb);
+        if (sharing_mb.kept)
+            sharing_mb.kept->offer(k, kept->s_mb);
     }
 
     // The bin of a group whose offers might beat its kept s, if any.
@@ -327,7 +334,8 @@ private:
 
 }  // namespace
 
-void scan_slice(min_s_vps_tp& store, std::int32_t n_steps, std::int32_t i_a_0, simd_path_tp path)
+void scan_slice(min_s_vps_tp& store, std::int32_t n_steps, std::int32_t i_a_0, simd_path_tp path,
+                scan_sharing_tp sharing)
 {
-    slice_scanner_tp(store, n_steps, i_a_0, path).run();
+    slice_scanner_tp(store, n_steps, i_a_0, path, sharing).run();
 }

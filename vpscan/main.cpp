@@ -4,8 +4,15 @@
 // standard error.
 #include "command-line.h"
 #include "min-s-vps.h"
+#include "progress.h"
+#include "sample-in-parallel.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -58,16 +65,53 @@ void warn_about_the_specified_arithmetic(const scan_options_tp& options)
               << " steps (the accurate one: 2.2e-16)\n";
 }
 
-// Progress as the fixed run writes it, with the run's description in place
-// of the step count alone.
-void sample_with_description(min_s_vps_tp& store, const std::string& description)
+// SIGINT or SIGTERM: the number of the signal, for the scan to end promptly.
+// A lock-free atomic is safe to store to from a handler.
+std::atomic<int> interrupting_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void note_interruption(int signal_number) { interrupting_signal.store(signal_number); }
+
+// A signal ignored when the program started (SIGINT for a background job of
+// a script, nohup) stays ignored.
+void catch_interruptions()
 {
-    std::cerr << description << ':' << std::flush;
-    for (std::int32_t i_a_0 = 0; i_a_0 < store.n_steps_mb; ++i_a_0) {
-        std::cerr << ' ' << i_a_0 << std::flush;
-        store.sample_slice(i_a_0);
+    struct sigaction action {};
+    action.sa_handler = note_interruption;
+    sigemptyset(&action.sa_mask);
+    for (int signal_number : {SIGINT, SIGTERM}) {
+        struct sigaction before {};
+        if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal_number, &action, nullptr);
     }
-    std::cerr << '\n' << std::flush;
+}
+
+// Every other run: threads, the progress a long run needs, and an end on
+// SIGINT or SIGTERM without a table. Returns false when interrupted.
+bool sample_watched(min_s_vps_tp& store, const scan_options_tp& options,
+                    const std::string& description)
+{
+    const int n_threads = options.n_threads == 0 ? usable_processors() : options.n_threads;
+    progress_tp progress(std::cerr, description, store.n_steps_mb,
+                         std::min(n_threads, store.n_steps_mb), isatty(STDERR_FILENO) == 1);
+    std::atomic<bool> stop{false};
+    parallel_run_tp run;
+    run.n_threads = n_threads;
+    run.stop = &stop;
+    run.watch = [&](std::int32_t done) {
+        if (interrupting_signal.load() != 0)
+            stop = true;
+        else
+            progress.update(done);
+    };
+    catch_interruptions();
+    if (interrupting_signal.load() != 0 || !sample_in_parallel(store, run)) {
+        progress.interrupted();
+        return false;
+    }
+    progress.finish();
+    return true;
 }
 
 int scan(const scan_options_tp& options)
@@ -76,10 +120,14 @@ int scan(const scan_options_tp& options)
     const std::string description = run_description(options, QAVRIN_VERSION);
     try {
         min_s_vps_tp store(options.n_steps, options.n_bins, options.arithmetic());
-        if (options.is_default_run())
+        if (options.is_fixed_run()) {
             store.sample();
-        else
-            sample_with_description(store, description);
+        } else if (!sample_watched(store, options, description)) {
+            const int signal_number = interrupting_signal.load();
+            std::cerr << "vpscan: interrupted by " << (signal_number == SIGTERM ? "SIGTERM" : "SIGINT")
+                      << ": no table written\n";
+            return 128 + signal_number;
+        }
         errno = 0;
         if (!options.is_default_run()) {
             std::cout << "# " << description << '\n';

@@ -1,0 +1,61 @@
+// The whole grid on several threads: slices handed out in increasing order
+// as threads come free, each thread with a store of its own, kept s shared
+// between them, and the stores merged into the one that offering every
+// configuration in grid order would leave.
+#pragma once
+
+#include "bin-screen.h"
+#include "min-s-vps.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Why the merged stores equal the one-thread store
+// ================================================
+// Let W be the first offer, in grid order, with the least s of bin k: the
+// record the one-thread store keeps. W's slice is scanned by one thread,
+// which scans its slices in increasing order, so every offer its store saw
+// before W in that bin came earlier in grid order and has a larger s; every
+// shared s is an s actually kept, at least s_W, and is taken as
+// nextafter(s, +inf) > s_W. So W's group is not skipped, W is offered and
+// kept, and nothing later in that thread displaces it (equal s never do).
+// Every other thread's record of bin k has s > s_W, or s = s_W and a later
+// grid position; the merge takes the least s, ties to the earlier position.
+// Checked by tests/sample-in-parallel-test.cpp for 2, 3 and 8 threads.
+
+// true when x would be offered before y in the sampler's grid order.
+bool offered_before(const s_vp_tp& x, const s_vp_tp& y);
+
+// Of the records several stores keep for one bin, the one that offering
+// them in grid order to an empty bin would leave (the store's rule: a smaller
+// s, or a NaN on either side, takes the bin). Empty entries are skipped.
+std::unique_ptr<s_vp_tp> merge_bin(std::vector<std::unique_ptr<s_vp_tp>> candidates);
+
+// Moves every kept record of `part` into `whole` by merge_bin; both stores
+// have the same bins.
+void merge_into(min_s_vps_tp& whole, min_s_vps_tp& part);
+
+// The number of processors this process may run on (at least 1).
+int usable_processors();
+
+struct parallel_run_tp {
+    int n_threads = 1;
+    simd_path_tp path = best_simd_path();
+    // Set by the caller (or its watcher) to end the scan early.
+    std::atomic<bool>* stop = nullptr;
+    // Called from the calling thread about every `interval` while the
+    // threads work, with the number of slices finished.
+    std::function<void(std::int32_t slices_done)> watch;
+    std::chrono::milliseconds interval{250};
+};
+
+// Offers every slice of the store's grid (n_steps_mb >= 2 values per index)
+// and merges what the threads kept into `store`, which is left exactly as
+// sample() would leave it. Returns false, with the store incomplete, when
+// run.stop was set before the end. An exception in a thread (out of memory)
+// stops the others and is rethrown here.
+bool sample_in_parallel(min_s_vps_tp& store, const parallel_run_tp& run);

@@ -1,0 +1,42 @@
+// What the threads (or processes) of one scan tell each other: the least s
+// that any of them has actually kept in each bin, and whether to stop.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// The least s kept so far in every bin by any participant, +inf where none.
+// A participant may skip a group of offers only when its lower bound is
+// strictly above such an s: the group then holds nothing that could be the
+// bin's first least s, which some participant has beaten for sure. (An equal
+// s from a later slice must never hide an earlier offer, hence "strictly".)
+class shared_kept_tp {
+public:
+    explicit shared_kept_tp(std::size_t n_bins);
+
+    // s was kept in bin k (a NaN says nothing and is ignored).
+    void offer(std::int32_t k, double s);
+
+    double least(std::int32_t k) const
+    {
+        return least_mb[static_cast<std::size_t>(k)].load(std::memory_order_relaxed);
+    }
+    std::size_t size() const { return least_mb.size(); }
+
+    // Counts the improvements, so that a reader can tell cheaply that nothing changed.
+    std::uint64_t version() const { return version_mb.load(std::memory_order_acquire); }
+
+private:
+    std::vector<std::atomic<double>> least_mb;
+    std::atomic<std::uint64_t> version_mb{0};
+};
+
+// Handed to the slice scan: the shared kept s (or none) and a flag that ends
+// the scan early (between amplitude pairs) when set.
+struct scan_sharing_tp {
+    shared_kept_tp* kept = nullptr;
+    const std::atomic<bool>* stop = nullptr;
+
+    bool stopped() const { return stop && stop->load(std::memory_order_relaxed); }
+};
