@@ -71,8 +71,10 @@ public:
     // Takes from the shared kept s every bin's nextafter(s, +inf) where that
     // lies below the bin's own: a group is then skipped only when its bound is
     // strictly above an s some participant kept (see shared-kept.h). Cheap
-    // when nothing changed since the last call.
+    // when no other participant changed anything since the last call.
     void adopt(const shared_kept_tp& shared);
+    // This screen's own set_kept made a shared version: nothing to adopt from it.
+    void count_own_version() { ++adopted_version_mb; }
 
     double kept(std::int32_t k) const { return kept_s_mb[static_cast<std::size_t>(k)]; }
 

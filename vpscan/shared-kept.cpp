@@ -8,7 +8,7 @@ shared_kept_tp::shared_kept_tp(std::size_t n_bins) : least_mb(n_bins)
         s.store(std::numeric_limits<double>::infinity(), std::memory_order_relaxed);
 }
 
-void shared_kept_tp::offer(std::int32_t k, double s)
+bool shared_kept_tp::offer(std::int32_t k, double s)
 {
     std::atomic<double>& least = least_mb[static_cast<std::size_t>(k)];
     double current = least.load(std::memory_order_relaxed);
@@ -16,7 +16,8 @@ void shared_kept_tp::offer(std::int32_t k, double s)
     while (s < current) {
         if (least.compare_exchange_weak(current, s, std::memory_order_relaxed)) {
             version_mb.fetch_add(1, std::memory_order_release);
-            return;
+            return true;
         }
     }
+    return false;
 }

@@ -15,8 +15,9 @@ class shared_kept_tp {
 public:
     explicit shared_kept_tp(std::size_t n_bins);
 
-    // s was kept in bin k (a NaN says nothing and is ignored).
-    void offer(std::int32_t k, double s);
+    // s was kept in bin k (a NaN says nothing and is ignored); true when it
+    // is the new least, which counts one version.
+    bool offer(std::int32_t k, double s);
 
     double least(std::int32_t k) const
     {
