@@ -26,6 +26,8 @@ struct findings_tp {
     double bound_excess = -std::numeric_limits<double>::infinity();
     double Q_error = 0;
     double s_error = 0;
+    // The largest anchor slack less the true one (never above 0).
+    double slack_excess = -std::numeric_limits<double>::infinity();
     long groups = 0;
     int failures = 0;
     std::string report;
@@ -67,6 +69,8 @@ void check_row(const grid_tp& grid, int a, int b, const pair_tables_tp& tables, 
 
     std::vector<long double> Q_0_exact(n + 1), Q_1_exact(n + 1);
     std::vector<double> Q_0(n + 1), Q_1(n + 1), approx_s(n + 1);
+    // The exact least s of both groups of each lane, for the anchor slack.
+    std::vector<double> lane_min(n + 1, std::numeric_limits<double>::infinity());
     Q_exact_row(grid, b0, Q_0_exact.data());
     Q_approx_row(grid, b0, Q_0.data());
     for (int beta_1 = 0; beta_1 <= n; ++beta_1)
@@ -87,6 +91,8 @@ void check_row(const grid_tp& grid, int a, int b, const pair_tables_tp& tables, 
                 findings.s_error = std::max(findings.s_error, std::fabs(approx_s[g] - s));
             }
             ++findings.groups;
+            lane_min[static_cast<std::size_t>(beta_1)] =
+                std::min(lane_min[static_cast<std::size_t>(beta_1)], exact_min);
             const Q_shape_tp q = is_crossed ? sum_mirrored_w(b0.shape_mb, b1.shape_mb)
                                             : sum_same_w(b0.shape_mb, b1.shape_mb);
             const double Q_max = max_on_unit_interval(q);
@@ -108,6 +114,27 @@ void check_row(const grid_tp& grid, int a, int b, const pair_tables_tp& tables, 
                               + ") drops "
                               + group_text(a, b, beta_0, beta_1, is_crossed, n, exact_min, bound));
         }
+
+    // The anchor slack: with the bin keeping just above the row's least s,
+    // no block's slack may exceed its own least s less that kept s.
+    const double row_min = *std::min_element(lane_min.begin(), lane_min.end());
+    const double kept = std::nextafter(row_min, std::numeric_limits<double>::infinity());
+    screen.set_kept(0, kept);
+    std::vector<float> slack(columns.lanes().size / screen_lane_block);
+    screen.block_slack(columns, b0, slack.data());
+    for (std::size_t block = 0; block < slack.size(); ++block) {
+        double least = std::numeric_limits<double>::infinity();
+        for (std::size_t j = block * screen_lane_block;
+             j < std::min<std::size_t>((block + 1) * screen_lane_block, lane_min.size()); ++j)
+            least = std::min(least, lane_min[j]);
+        const double excess = slack[block] / 6.0 - (least - kept);
+        findings.slack_excess = std::max(findings.slack_excess, excess);
+        if (excess > 0)
+            findings.fail("anchor slack (" + std::string(simd_path_name(path)) + ") of block "
+                          + std::to_string(block) + " above its groups' "
+                          + group_text(a, b, beta_0, static_cast<int>(block * screen_lane_block),
+                                       false, n, least, kept + slack[block] / 6.0));
+    }
 }
 
 // The findings against the stated errors; the failures, if any, described.

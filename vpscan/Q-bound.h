@@ -42,6 +42,17 @@ inline Q_shape_tp sum_mirrored_w(const Q_shape_tp& q0, const Q_shape_tp& q1)
             q0.gamma_mb + q1.gamma_mb};
 }
 
+// How far the bound of any group can move when branch 0 changes from (P_a, a)
+// to (P_b, b) and branch 1 stays: |dP - (d alpha + d beta / 2) / 3| +
+// |(d beta, d gamma)| / 6 (the anchor rows of fast-scan.cpp).
+inline double bound_change(double P_a, const Q_shape_tp& a, double P_b, const Q_shape_tp& b)
+{
+    const double d_alpha = b.alpha_mb - a.alpha_mb, d_beta = b.beta_mb - a.beta_mb;
+    const double d_gamma = b.gamma_mb - a.gamma_mb;
+    return std::fabs((P_b - P_a) - (d_alpha + 0.5 * d_beta) * (1.0 / 3))
+           + std::sqrt(d_beta * d_beta + d_gamma * d_gamma) * (1.0 / 6);
+}
+
 // 1/3 + P_0 + P_1 - Q_max / 3: the least s of a group whose summed Q never
 // exceeds Q_max, up to rounding. The computed s differs from that expression
 // by less than 1e-15 (a few extended roundings of terms below 4, the

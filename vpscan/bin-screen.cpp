@@ -121,9 +121,18 @@ screen_tp::screen_tp(const min_s_vps_tp& store, simd_path_tp path)
       lane_kept_mb(2 * (store.bins_mb.size() + 2), std::numeric_limits<float>::infinity())
 {
     switch (path) {
-    case simd_path_tp::avx512: lanes_kernel_mb = screen_lanes_avx512; break;
-    case simd_path_tp::avx2: lanes_kernel_mb = screen_lanes_avx2; break;
-    case simd_path_tp::plain: lanes_kernel_mb = screen_lanes_plain; break;
+    case simd_path_tp::avx512:
+        lanes_kernel_mb = screen_lanes_avx512;
+        slack_kernel_mb = screen_slack_avx512;
+        break;
+    case simd_path_tp::avx2:
+        lanes_kernel_mb = screen_lanes_avx2;
+        slack_kernel_mb = screen_slack_avx2;
+        break;
+    case simd_path_tp::plain:
+        lanes_kernel_mb = screen_lanes_plain;
+        slack_kernel_mb = screen_slack_plain;
+        break;
     }
     for (std::int32_t k = 0; k < n_bins_mb; ++k)
         if (const s_vp_tp* kept = store.bins_mb[static_cast<std::size_t>(k)].get())
@@ -183,23 +192,53 @@ bool screen_tp::may_improve_at(double x, double s_bound) const
     return s_bound < nearby_max_mb[static_cast<std::size_t>(k + 1)];
 }
 
+screen_row_tp screen_tp::row_of(const branch_tp& b0) const
+{
+    return {static_cast<float>(one_third + b0.P_mb),
+            static_cast<float>(b0.shape_mb.alpha_mb),
+            static_cast<float>(b0.shape_mb.beta_mb),
+            static_cast<float>(b0.shape_mb.gamma_mb),
+            static_cast<float>(b0.vp_share_mb),
+            static_cast<float>(scale_mb),
+            static_cast<float>(n_bins_mb),
+            lane_edge_margin_mb,
+            static_cast<float>(6 * lane_margin),
+            lane_kept_mb.data()};
+}
+
 std::int32_t screen_tp::flag_lanes(const screen_columns_tp& columns, const branch_tp& b0,
                                    std::int32_t* flags) const
 {
+    return flag_blocks(columns, b0, 0, columns.lanes().size / screen_lane_block, flags);
+}
+
+std::int32_t screen_tp::flag_blocks(const screen_columns_tp& columns, const branch_tp& b0,
+                                    std::size_t first, std::size_t end, std::int32_t* flags) const
+{
+    const std::size_t lane = first * screen_lane_block, count = (end - first) * screen_lane_block;
+    if (!lanes_usable_mb) {
+        std::fill(flags + lane, flags + lane + count, 3);
+        return static_cast<std::int32_t>(count);
+    }
+    const screen_lanes_tp all = columns.lanes();
+    const auto from = [lane](const screen_column_set_tp& set) {
+        return screen_column_set_tp{set.P + lane, set.alpha + lane, set.beta + lane,
+                                    set.gamma + lane, set.vp_share + lane};
+    };
+    const screen_lanes_tp part{from(all.equal), from(all.crossed), count};
+    const screen_row_tp row = row_of(b0);
+    return lanes_kernel_mb(&part, &row, flags + lane);
+}
+
+void screen_tp::block_slack(const screen_columns_tp& columns, const branch_tp& b0,
+                            float* slack) const
+{
     const screen_lanes_tp lanes = columns.lanes();
     if (!lanes_usable_mb) {
-        std::fill(flags, flags + lanes.size, 3);
-        return static_cast<std::int32_t>(lanes.size);
+        std::fill(slack, slack + lanes.size / screen_lane_block,
+                  -std::numeric_limits<float>::infinity());
+        return;
     }
-    const screen_row_tp row{static_cast<float>(one_third + b0.P_mb),
-                            static_cast<float>(b0.shape_mb.alpha_mb),
-                            static_cast<float>(b0.shape_mb.beta_mb),
-                            static_cast<float>(b0.shape_mb.gamma_mb),
-                            static_cast<float>(b0.vp_share_mb),
-                            static_cast<float>(scale_mb),
-                            static_cast<float>(n_bins_mb),
-                            lane_edge_margin_mb,
-                            static_cast<float>(6 * lane_margin),
-                            lane_kept_mb.data()};
-    return lanes_kernel_mb(&lanes, &row, flags);
+    const screen_row_tp row = row_of(b0);
+    slack_kernel_mb(&lanes, &row, slack);
 }

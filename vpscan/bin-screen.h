@@ -93,12 +93,26 @@ public:
     // float) every group is flagged.
     std::int32_t flag_lanes(const screen_columns_tp& columns, const branch_tp& b0,
                             std::int32_t* flags) const;
+    // The same for the blocks first ... end - 1 of screen_lane_block lanes alone.
+    std::int32_t flag_blocks(const screen_columns_tp& columns, const branch_tp& b0,
+                             std::size_t first, std::size_t end, std::int32_t* flags) const;
+
+    // slack[b] for every block b of lanes: 6 times a lower bound, over the
+    // block's groups, on the s bound less lane_margin less the largest kept s
+    // of the three bins around the group's approximate bin (screen-kernel.h;
+    // -inf everywhere without a usable first stage).
+    void block_slack(const screen_columns_tp& columns, const branch_tp& b0, float* slack) const;
+
+    // x = vp (B - 1) + 0.5 is scaled by this; the first stage's error in x, in bins.
+    double scale() const { return scale_mb; }
+    double first_stage_x_error() const { return lane_edge_margin_mb; }
 
 private:
     using lanes_kernel_tp = std::int32_t (*)(const screen_lanes_tp*, const screen_row_tp*,
                                              std::int32_t*);
 
     void refresh(std::int32_t j);
+    screen_row_tp row_of(const branch_tp& b0) const;
 
     std::int32_t n_bins_mb;
     std::uint64_t adopted_version_mb = ~std::uint64_t{0};
@@ -112,4 +126,5 @@ private:
     float lane_edge_margin_mb;
     std::vector<float> lane_kept_mb;
     lanes_kernel_tp lanes_kernel_mb;
+    void (*slack_kernel_mb)(const screen_lanes_tp*, const screen_row_tp*, float*);
 };

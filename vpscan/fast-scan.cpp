@@ -53,7 +53,9 @@
 #include "min-s-vps.h"
 #include "s-vp.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -112,6 +114,8 @@ private:
     // Branch 1 for the first stage, and its flags for one beta_0 row.
     screen_columns_tp columns_mb;
     std::vector<std::int32_t> flags_mb;
+    // The least slack of every block of lanes at the last anchor row.
+    std::vector<float> block_slack_mb;
 
     void offer(std::int32_t i_b_0, std::int32_t i_beta_0, std::int32_t i_beta_1,
                std::int32_t i_gamma_0, std::int32_t i_gamma_1, std::int32_t k)
@@ -229,18 +233,78 @@ private:
         flags_mb.resize(columns_mb.lanes().size);
         Q_approx_beta_0_mb = -1;  // a new branch-0 table
 
+        const std::size_t n_blocks = columns_mb.lanes().size / screen_lane_block;
+        block_slack_mb.resize(n_blocks);
+        std::int32_t anchor = -1;
         for (std::int32_t beta_0 = 0; beta_0 <= n; ++beta_0) {
             const branch_tp& b0 = branch_0[static_cast<std::size_t>(beta_0)];
-            // Nearly every row stops here, after the vectorised first stage.
-            if (screen_mb.flag_lanes(columns_mb, b0, flags_mb.data()) == 0)
-                continue;
-            for (std::int32_t beta_1 = 0; beta_1 <= n; ++beta_1) {
-                const auto j = static_cast<std::size_t>(beta_1);
-                if (const std::int32_t flag = flags_mb[j])
-                    scan_pair(b, beta_0, beta_1, b0, equal_gamma[j], crossed[j],
-                              (flag & 1) != 0, (flag & 2) != 0);
+            if (sharing_mb.anchor_rows && (anchor < 0 || beta_0 - anchor >= anchor_spacing)) {
+                screen_mb.block_slack(columns_mb, b0, block_slack_mb.data());
+                anchor = beta_0;
+            }
+            // The blocks the anchor does not cover, run by run, in increasing
+            // beta_1 as the literal loop offers.
+            const double needed =
+                anchor < 0 ? infinity
+                           : 6 * required_slack(branch_0[static_cast<std::size_t>(anchor)], b0);
+            const auto covered = [&](std::size_t block) {
+                return block_slack_mb[block] > needed;
+            };
+            for (std::size_t first = 0; first < n_blocks;) {
+                if (covered(first)) {
+                    ++first;
+                    continue;
+                }
+                std::size_t end = first + 1;
+                while (end < n_blocks && !covered(end))
+                    ++end;
+                // Nearly every run stops here, after the vectorised first stage.
+                if (screen_mb.flag_blocks(columns_mb, b0, first, end, flags_mb.data()) != 0) {
+                    const auto last = std::min<std::size_t>(end * screen_lane_block,
+                                                            static_cast<std::size_t>(n) + 1);
+                    for (std::size_t j = first * screen_lane_block; j < last; ++j)
+                        if (const std::int32_t flag = flags_mb[j])
+                            scan_pair(b, beta_0, static_cast<std::int32_t>(j), b0, equal_gamma[j],
+                                      crossed[j], (flag & 1) != 0, (flag & 2) != 0);
+                }
+                first = end;
             }
         }
+    }
+
+    // Anchor rows. Between two beta_0 rows of one amplitude pair only branch 0
+    // changes, and with it every group's s bound (Q-bound.h: 1/3 + P_0 + P_1 -
+    // (A + Bt/2 + sqrt(Bt^2 + G^2)/2) / 3, A, Bt, G the sums of both branches'
+    // shape coefficients) by at most
+    //   c = |dP_0 - (d alpha_0 + d beta_0 / 2) / 3| + |(d beta_0, d gamma_0)| / 6:
+    // the branch-1 terms cancel, and the root moves by at most the length of
+    // (d beta_0, d gamma_0). Every anchor_spacing rows the screen takes each
+    // block's least slack (bin-screen.h: bound less margin less the largest
+    // kept s of the three bins around the group's bin, at most the exact
+    // slack). In a later row a block whose slack exceeds c needs no lane at
+    // all: each group's least s lies above that kept s, provided the group's
+    // bin is still one of the three, that is the vp drifted (plus the first
+    // stage's error in x and the quarter bin by which a lane's two groups may
+    // differ, beyond which its slack is -inf) by less than a bin. Kept s only
+    // decrease, so the slack only grows. anchor_margin covers the double
+    // roundings of c and of the bounds (1e-14). Checked by
+    // tests/anchor-rows-test.cpp: c against the bounds of every row pair up to
+    // 16 steps, the slack against every group's exact least s, and stores with
+    // and without anchor rows on every path.
+    static constexpr std::int32_t anchor_spacing = 8;
+
+    // The slack, in s, that an anchor row needs to cover `row` (+inf where
+    // the vp drifted too far).
+    double required_slack(const branch_tp& from, const branch_tp& to) const
+    {
+        constexpr double anchor_margin = 1e-13;
+        const double drift = std::fabs(to.vp_share_mb - from.vp_share_mb) * screen_mb.scale();
+        const double reach = 0.75 - screen_mb.first_stage_x_error()
+                             - edge_margin(static_cast<std::int32_t>(store_mb.bins_mb.size()));
+        if (!(drift < reach))
+            return infinity;
+        return bound_change(from.P_mb, from.shape_mb, to.P_mb, to.shape_mb) * (1 + 1e-12)
+               + anchor_margin;
     }
 
     // The two groups of one (beta_0, beta_1) that the first stage passed.

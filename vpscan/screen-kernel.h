@@ -45,10 +45,45 @@ struct screen_row_tp {
 
 inline constexpr std::size_t screen_lane_block = 16;
 
+// The columns and the row's constants as restrict-qualified locals of the
+// loops (screen-lanes-loop.h, screen-slack-loop.h), from `lanes` and `row`. A
+// macro, not an inline function: the loops are compiled once per instruction
+// set, and an inline function shared between them could be replaced by one
+// build's copy for all.
+#define SCREEN_LOOP_INPUTS(lanes, row)                                              \
+    const float* __restrict P_e = (lanes)->equal.P;                                 \
+    const float* __restrict alpha_e = (lanes)->equal.alpha;                         \
+    const float* __restrict beta_e = (lanes)->equal.beta;                           \
+    const float* __restrict gamma_e = (lanes)->equal.gamma;                         \
+    const float* __restrict vp_share_e = (lanes)->equal.vp_share;                   \
+    const float* __restrict P_c = (lanes)->crossed.P;                               \
+    const float* __restrict alpha_c = (lanes)->crossed.alpha;                       \
+    const float* __restrict beta_c = (lanes)->crossed.beta;                         \
+    const float* __restrict gamma_c = (lanes)->crossed.gamma;                       \
+    const float* __restrict vp_share_c = (lanes)->crossed.vp_share;                 \
+    const float* __restrict kept = (row)->kept_table;                               \
+    const float third_plus_P_0 = (row)->third_plus_P_0;                             \
+    const float alpha_0 = (row)->alpha_0, beta_0 = (row)->beta_0;                   \
+    const float gamma_0 = (row)->gamma_0;                                           \
+    const float vp_share_0 = (row)->vp_share_0, scale = (row)->scale;               \
+    const float upper = (row)->n_bins + 1;                                          \
+    const float six_margin = (row)->six_margin
+
+
 // flags[j]: bit 0 set where the equal-gamma group of beta_1 = j may beat its
 // kept s, bit 1 likewise for the crossed group; returns the number of
 // non-zero flags. (32-bit flags keep every lane of the loop the same width,
 // which lets it vectorise.)
+// block_slack[b] for every block b of screen_lane_block lanes: 6 times a
+// lower bound, over the block's lanes and both groups, on the s bound less
+// the margin less the largest kept s of the three bins around the group's
+// approximate bin (screen-slack-loop.h). The scan's anchor rows rest on it.
+extern "C" {
+void screen_slack_plain(const screen_lanes_tp* lanes, const screen_row_tp* row, float* block_slack);
+void screen_slack_avx2(const screen_lanes_tp* lanes, const screen_row_tp* row, float* block_slack);
+void screen_slack_avx512(const screen_lanes_tp* lanes, const screen_row_tp* row, float* block_slack);
+}
+
 extern "C" {
 std::int32_t screen_lanes_plain(const screen_lanes_tp* lanes, const screen_row_tp* row,
                                 std::int32_t* flags);

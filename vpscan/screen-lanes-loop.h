@@ -22,24 +22,9 @@
 extern "C" std::int32_t SCREEN_LANES_NAME(const screen_lanes_tp* lanes, const screen_row_tp* row,
                                           std::int32_t* flags)
 {
-    const float* __restrict P_e = lanes->equal.P;
-    const float* __restrict alpha_e = lanes->equal.alpha;
-    const float* __restrict beta_e = lanes->equal.beta;
-    const float* __restrict gamma_e = lanes->equal.gamma;
-    const float* __restrict vp_share_e = lanes->equal.vp_share;
-    const float* __restrict P_c = lanes->crossed.P;
-    const float* __restrict alpha_c = lanes->crossed.alpha;
-    const float* __restrict beta_c = lanes->crossed.beta;
-    const float* __restrict gamma_c = lanes->crossed.gamma;
-    const float* __restrict vp_share_c = lanes->crossed.vp_share;
-    const float* __restrict kept = row->kept_table;
+    SCREEN_LOOP_INPUTS(lanes, row);
     std::int32_t* __restrict out = flags;
-    const float third_plus_P_0 = row->third_plus_P_0;
-    const float alpha_0 = row->alpha_0, beta_0 = row->beta_0, gamma_0 = row->gamma_0;
-    const float vp_share_0 = row->vp_share_0, scale = row->scale;
-    const float upper = row->n_bins + 1;
     const float edge = row->edge_margin;
-    const float six_margin = row->six_margin;
     const std::size_t size = lanes->size;
     std::int32_t passed = 0;
     // Bitwise operators, not && or ?:, keep the loop free of branches.

@@ -33,11 +33,14 @@ private:
     std::atomic<std::uint64_t> version_mb{0};
 };
 
-// Handed to the slice scan: the shared kept s (or none) and a flag that ends
-// the scan early (between amplitude pairs) when set.
+// Handed to the slice scan: the shared kept s (or none), a flag that ends
+// the scan early (between amplitude pairs) when set, and whether blocks of a
+// row may be skipped on the strength of an earlier row (the anchor rows of
+// fast-scan.cpp; off only to compare the two).
 struct scan_sharing_tp {
     shared_kept_tp* kept = nullptr;
     const std::atomic<bool>* stop = nullptr;
+    bool anchor_rows = true;
 
     bool stopped() const { return stop && stop->load(std::memory_order_relaxed); }
 };

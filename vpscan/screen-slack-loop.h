@@ -1,0 +1,57 @@
+// The anchor rows' loop, included beside screen-lanes-loop.h by the three
+// variants of the first stage and compiled with the same flags.
+//
+// For each block of screen_lane_block lanes, the least over its lanes and
+// both groups of D' - sqrt(Bt^2 + G^2), D' as D of screen-lanes-loop.h with
+// K' = the largest kept s of the three bins around the equal-gamma group's
+// approximate bin: 6 times a lower bound on bound - margin - K', since the
+// margin covers the float roundings as it does for the flags. A lane whose
+// two groups lie more than a quarter bin apart gives -inf; the padding gives
+// +inf, or -inf against an empty bin (its block then never counts as
+// covered, which costs only speed). The square root vectorises because these
+// files are built with -fno-math-errno, which changes no result.
+#include "screen-kernel.h"
+
+#ifndef SCREEN_SLACK_NAME
+#error "SCREEN_SLACK_NAME names the variant being compiled"
+#endif
+
+extern "C" void SCREEN_SLACK_NAME(const screen_lanes_tp* lanes, const screen_row_tp* row,
+                                  float* block_slack)
+{
+    SCREEN_LOOP_INPUTS(lanes, row);
+    for (std::size_t block = 0; block < lanes->size; block += screen_lane_block) {
+        // Each lane's slack, then their least by halving: elementwise minima
+        // vectorise, a minimum over the loop (which must respect NaNs) would not.
+        float slack_of_lane[screen_lane_block];
+        for (std::size_t l = 0; l < screen_lane_block; ++l) {
+            const std::size_t j = block + l;
+            float x1 = (vp_share_0 + vp_share_e[j]) * scale + 1.5f;
+            const float x_c = (vp_share_0 + vp_share_c[j]) * scale + 1.5f;
+            float apart = x1 - x_c;
+            apart = apart < 0 ? -apart : apart;
+            x1 = x1 < 0 ? 0 : x1;
+            x1 = x1 > upper ? upper : x1;
+            const float K = kept[2 * static_cast<int>(x1) + 1];
+
+            const float A_e = alpha_0 + alpha_e[j];
+            const float Bt_e = beta_0 + beta_e[j];
+            const float G_e = gamma_0 + gamma_e[j];
+            const float slack_e = 6 * (third_plus_P_0 + P_e[j] - K) - 2 * A_e - Bt_e - six_margin
+                                  - __builtin_sqrtf(Bt_e * Bt_e + G_e * G_e);
+            const float A_c = alpha_0 + alpha_c[j];
+            const float Bt_c = beta_0 + beta_c[j];
+            const float G_c = gamma_0 + gamma_c[j];
+            const float slack_c = 6 * (third_plus_P_0 + P_c[j] - K) - 2 * A_c - Bt_c - six_margin
+                                  - __builtin_sqrtf(Bt_c * Bt_c + G_c * G_c);
+            const float slack = slack_c < slack_e ? slack_c : slack_e;
+            slack_of_lane[l] = apart > 0.25f ? -__builtin_inff() : slack;
+        }
+        for (std::size_t width = screen_lane_block / 2; width > 0; width /= 2)
+            for (std::size_t l = 0; l < width; ++l)
+                slack_of_lane[l] = slack_of_lane[l + width] < slack_of_lane[l]
+                                       ? slack_of_lane[l + width]
+                                       : slack_of_lane[l];
+        block_slack[block / screen_lane_block] = slack_of_lane[0];
+    }
+}
