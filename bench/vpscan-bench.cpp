@@ -1,13 +1,14 @@
 // The fast sampler against the literal offering loop on the same slice of
 // the real grid (100 steps, 1000 bins), the full sample() of vpscan on every
-// vector path, and the growth of sample()'s cost with the step count in both
-// arithmetics. Prints the ratios (the accurate arithmetic's against the
-// specified one's at every step count) and the fitted cost exponents at the
-// end; absolute times on a shared machine vary, the ratios measured in one
-// run hold better.
+// vector path, the growth of sample()'s cost with the step count in both
+// arithmetics and with 1000 and 12 000 bins, the same without anchor rows,
+// and two threads against one. Prints the ratios and the fitted cost
+// exponents at the end; absolute times on a shared machine vary, the ratios
+// measured in one run hold better.
 #include "fast-scan.h"
 #include "literal-offers.h"
 #include "min-s-vps.h"
+#include "sample-in-parallel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,8 @@ namespace {
 constexpr int n_steps = 100;
 constexpr int n_bins = 1000;
 constexpr int slice = 37;
-const std::vector<int> growth_steps = {25, 50, 100, 150, 200};
+const std::vector<std::int64_t> growth_steps = {25, 50, 100, 200, 300, 400, 600};
+const std::vector<std::int64_t> thread_steps = {200, 400};
 
 // Progress text of sample() away from the benchmark's output.
 class quiet_progress_tp {
@@ -83,7 +85,8 @@ void full_sample_on_path(benchmark::State& state)
     state.SetLabel(simd_path_name(path));
 }
 
-// range(0): the step count; range(1): 0 specified, 1 accurate arithmetic.
+// range(0): the step count; range(1): 0 specified, 1 accurate arithmetic;
+// range(2): the bin count. One thread, as sample() runs.
 void sample_growth(benchmark::State& state)
 {
     const auto steps = static_cast<int>(state.range(0));
@@ -91,8 +94,36 @@ void sample_growth(benchmark::State& state)
         state.range(1) ? arithmetic_tp::accurate : arithmetic_tp::specified;
     quiet_progress_tp quiet;
     for (auto _ : state) {
-        min_s_vps_tp store(steps, n_bins, arithmetic);
+        min_s_vps_tp store(steps, static_cast<int>(state.range(2)), arithmetic);
         store.sample();
+        benchmark::DoNotOptimize(store.bins_mb.data());
+    }
+}
+
+// The baseline of the anchor rows: the same scan with every row screened
+// (range(0): steps; specified arithmetic, 1000 bins).
+void sample_without_anchors(benchmark::State& state)
+{
+    const auto steps = static_cast<int>(state.range(0));
+    scan_sharing_tp every_row;
+    every_row.anchor_rows = false;
+    for (auto _ : state) {
+        min_s_vps_tp store(steps, n_bins, arithmetic_tp::specified);
+        for (int i_a_0 = 0; i_a_0 < steps; ++i_a_0)
+            scan_slice(store, steps, i_a_0, best_simd_path(), every_row);
+        benchmark::DoNotOptimize(store.bins_mb.data());
+    }
+}
+
+// range(0): steps, range(1): threads; accurate arithmetic, 1000 bins, wall time.
+void sample_threads(benchmark::State& state)
+{
+    const auto steps = static_cast<int>(state.range(0));
+    parallel_run_tp run;
+    run.n_threads = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        min_s_vps_tp store(steps, n_bins, arithmetic_tp::accurate);
+        sample_in_parallel(store, run);
         benchmark::DoNotOptimize(store.bins_mb.data());
     }
 }
@@ -108,9 +139,12 @@ public:
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                // Threaded runs by the clock, everything else by CPU time.
                 seconds[run.run_name.function_name
                         + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
-                    run.cpu_accumulated_time / static_cast<double>(run.iterations);
+                    (run.run_name.function_name == "sample_threads" ? run.real_accumulated_time
+                                                                   : run.cpu_accumulated_time)
+                    / static_cast<double>(run.iterations);
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -145,37 +179,60 @@ void print_summary(const std::map<std::string, double>& t)
                         simd_path_name(static_cast<simd_path_tp>(path)), t.at(name),
                         t.at(name) / t.at("full_sample"));
     }
-    if (has("sample_at_100/100/0") && has("sample_at_100/100/1"))
+    if (has("sample_at_100/100/0/1000") && has("sample_at_100/100/1/1000"))
         std::printf("100 steps, three runs each: the accurate arithmetic takes %.2f times the "
                     "specified one\n",
-                    t.at("sample_at_100/100/1") / t.at("sample_at_100/100/0"));
-    for (const int arithmetic : {0, 1}) {
-        const char* name_of = arithmetic ? "accurate" : "specified";
-        const std::string suffix = "/" + std::to_string(arithmetic);
-        std::vector<double> n, s;
-        for (int steps : growth_steps) {
-            const std::string name = "sample_growth/" + std::to_string(steps) + suffix;
-            if (!has(name))
-                continue;
-            n.push_back(steps);
-            s.push_back(t.at(name));
-            std::printf("sample() at %3d steps, %-9s arithmetic: %.3f s", steps, name_of,
-                        t.at(name));
-            const std::string specified = "sample_growth/" + std::to_string(steps) + "/0";
-            if (arithmetic && has(specified))
-                std::printf(" (%.2f times the specified arithmetic)", t.at(name) / t.at(specified));
-            std::printf("\n");
+                    t.at("sample_at_100/100/1/1000") / t.at("sample_at_100/100/0/1000"));
+    for (const int bins : {1000, 12000})
+        for (const int arithmetic : {0, 1}) {
+            const char* name_of = arithmetic ? "accurate" : "specified";
+            const std::string suffix = "/" + std::to_string(arithmetic) + "/" + std::to_string(bins);
+            std::vector<double> n, s, n_far, s_far;
+            for (int steps : growth_steps) {
+                const std::string name = "sample_growth/" + std::to_string(steps) + suffix;
+                if (!has(name))
+                    continue;
+                n.push_back(steps);
+                s.push_back(t.at(name));
+                if (steps >= 200) {
+                    n_far.push_back(steps);
+                    s_far.push_back(t.at(name));
+                }
+                std::printf("sample() at %3d steps, %5d bins, %-9s: %8.3f s", steps, bins, name_of,
+                            t.at(name));
+                const std::string specified = "sample_growth/" + std::to_string(steps) + "/0/"
+                                              + std::to_string(bins);
+                if (arithmetic && has(specified))
+                    std::printf(" (%.2f times the specified arithmetic)", t.at(name) / t.at(specified));
+                const std::string plain = "sample_without_anchors/" + std::to_string(steps);
+                if (!arithmetic && bins == 1000 && has(plain))
+                    std::printf(" (without anchor rows %.3f s: %.2f times faster)", t.at(plain),
+                                t.at(plain) / t.at(name));
+                std::printf("\n");
+            }
+            if (n.size() >= 2)
+                std::printf("%s, %d bins: cost exponent %.2f over all, %.2f from 200 steps on\n",
+                            name_of, bins, fitted_exponent(n, s),
+                            n_far.size() >= 2 ? fitted_exponent(n_far, s_far) : 0.0);
         }
-        if (n.size() >= 2)
-            std::printf("%s arithmetic: cost exponent %.2f fitted over %zu step counts", name_of,
-                        fitted_exponent(n, s), n.size());
-        if (has("sample_growth/100" + suffix) && has("sample_growth/200" + suffix))
-            std::printf(", %.2f from 100 to 200 steps",
-                        std::log2(t.at("sample_growth/200" + suffix)
-                                  / t.at("sample_growth/100" + suffix)));
-        if (n.size() >= 2)
-            std::printf("\n");
-    }
+    std::vector<double> n_plain, s_plain;
+    for (int steps : growth_steps)
+        if (steps >= 200 && has("sample_without_anchors/" + std::to_string(steps))) {
+            n_plain.push_back(steps);
+            s_plain.push_back(t.at("sample_without_anchors/" + std::to_string(steps)));
+        }
+    if (n_plain.size() >= 2)
+        std::printf("without anchor rows: cost exponent %.2f from 200 steps on\n",
+                    fitted_exponent(n_plain, s_plain));
+    for (const int steps : thread_steps)
+        if (has("sample_threads/" + std::to_string(steps) + "/1")
+            && has("sample_threads/" + std::to_string(steps) + "/2"))
+            std::printf("%d steps, accurate, wall time: 1 thread %.2f s, 2 threads %.2f s: %.2f "
+                        "times faster\n",
+                        steps, t.at("sample_threads/" + std::to_string(steps) + "/1"),
+                        t.at("sample_threads/" + std::to_string(steps) + "/2"),
+                        t.at("sample_threads/" + std::to_string(steps) + "/1")
+                            / t.at("sample_threads/" + std::to_string(steps) + "/2"));
 }
 
 }  // namespace
@@ -184,17 +241,26 @@ BENCHMARK(literal_slice)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(fast_slice)->Unit(benchmark::kMillisecond);
 BENCHMARK(full_sample)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(full_sample_on_path)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
-// The two arithmetics of each step count side by side; 100 steps three times,
-// where the ratio is the target.
+// The two arithmetics and two bin counts of each step count side by side;
+// 100 steps three times, where the ratio is a target.
 BENCHMARK(sample_growth)
-    ->ArgsProduct({{25, 50, 100, 150, 200}, {0, 1}})
+    ->ArgsProduct({growth_steps, {0, 1}, {1000, 12000}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(sample_growth)
     ->Name("sample_at_100")
-    ->Args({100, 0})
-    ->Args({100, 1})
+    ->Args({100, 0, 1000})
+    ->Args({100, 1, 1000})
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(sample_without_anchors)
+    ->ArgsProduct({growth_steps})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(sample_threads)
+    ->ArgsProduct({thread_steps, {1, 2}})
+    ->Iterations(1)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
