@@ -14,12 +14,13 @@ TEST(progress, on_a_terminal_one_line_rewritten_in_place)
 {
     std::ostringstream out;
     progress_tp progress(out, "vpscan x", 10, 2, true);
-    EXPECT_EQ(out.str(), "\rvpscan x: 0/10 slices, 0.0 %, 0:00:00 elapsed\x1b[K");
+    // The description on a line of its own keeps the rewritten one short.
+    const std::string start = "vpscan x:\n\r0/10 slices, 0.0 %, 0:00:00 elapsed\x1b[K";
+    EXPECT_EQ(out.str(), start);
     progress.update(3);  // within a quarter of a second: not redrawn
-    EXPECT_EQ(out.str(), "\rvpscan x: 0/10 slices, 0.0 %, 0:00:00 elapsed\x1b[K");
+    EXPECT_EQ(out.str(), start);
     progress.finish();
-    EXPECT_EQ(out.str(), "\rvpscan x: 0/10 slices, 0.0 %, 0:00:00 elapsed\x1b[K"
-                         "\rvpscan x: 10/10 slices, 100.0 %, 0:00:00 elapsed\x1b[K\n");
+    EXPECT_EQ(out.str(), start + "\r10/10 slices, 100.0 %, 0:00:00 elapsed\x1b[K\n");
 }
 
 TEST(progress, an_interrupted_terminal_line_is_ended)

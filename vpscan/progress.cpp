@@ -14,7 +14,9 @@ progress_tp::progress_tp(std::ostream& out, std::string description, std::int32_
       last_drawn_mb{start_mb}
 {
     if (terminal_mb) {
-        out_mb << '\r' << status(0, start_mb) << "\x1b[K" << std::flush;
+        // The description once, so that the rewritten line stays short enough
+        // not to wrap on a narrow terminal (a wrapped line cannot be rewritten).
+        out_mb << description_mb << ":\n" << '\r' << status(0, start_mb) << "\x1b[K" << std::flush;
         line_open_mb = true;
     } else {
         out_mb << description_mb << ": " << total_mb << " slices on " << n_threads
@@ -37,8 +39,9 @@ std::string progress_tp::status(std::int32_t done, clock_tp::time_point now) con
     const clock_tp::duration elapsed = now - start_mb;
     char percent[16];
     std::snprintf(percent, sizeof percent, "%.1f", total_mb ? 100.0 * done / total_mb : 100.0);
-    std::string text = description_mb + ": " + std::to_string(done) + "/" + std::to_string(total_mb)
-                       + " slices, " + percent + " %, " + clock_text(elapsed) + " elapsed";
+    std::string text = (terminal_mb ? "" : description_mb + ": ") + std::to_string(done) + "/"
+                       + std::to_string(total_mb) + " slices, " + percent + " %, "
+                       + clock_text(elapsed) + " elapsed";
     // The slices of a grid cost about the same: the rest takes as long again
     // per slice as the finished ones took.
     if (done > 0 && done < total_mb)
