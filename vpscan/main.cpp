@@ -18,6 +18,7 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <system_error>
 
 #ifndef QAVRIN_VERSION
 #error "QAVRIN_VERSION is the project's version"
@@ -137,6 +138,10 @@ int scan(const scan_options_tp& options)
     } catch (const std::bad_alloc&) {
         std::cerr << "\nvpscan: not enough memory for " << options.n_steps << " steps and "
                   << options.n_bins << " bins\n";
+        return 1;
+    } catch (const std::system_error& e) {
+        std::cerr << "\nvpscan: cannot start " << options.n_threads << " threads: " << e.what()
+                  << '\n';
         return 1;
     }
     return finish_output("the table");

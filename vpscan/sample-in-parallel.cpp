@@ -104,8 +104,17 @@ bool sample_in_parallel(min_s_vps_tp& store, const parallel_run_tp& run)
         changed.notify_all();
     };
     std::vector<std::thread> threads;
-    for (int t = 0; t < n_threads; ++t)
-        threads.emplace_back(work, std::ref(*parts[static_cast<std::size_t>(t)]));
+    try {
+        for (int t = 0; t < n_threads; ++t)
+            threads.emplace_back(work, std::ref(*parts[static_cast<std::size_t>(t)]));
+    } catch (...) {
+        // A thread that cannot be started (a process limit): the others stop
+        // and are joined before the failure goes on.
+        stop = true;
+        for (std::thread& thread : threads)
+            thread.join();
+        throw;
+    }
     {
         std::unique_lock<std::mutex> lock(mutex);
         while (!changed.wait_for(lock, run.interval, [&] { return running == 0; }))
