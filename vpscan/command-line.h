@@ -16,7 +16,7 @@ inline constexpr int default_digits = 6;  // the output streams' own default
 
 // The ranges the options accept. The indices and the bin index are 32-bit;
 // beyond a million steps the branch tables alone take gigabytes (and the scan,
-// whose cost grows as the fourth power of the step count, centuries), and a
+// whose cost grows about as the step count to the power 3.2, millennia), and a
 // bin costs the store and its screen about 40 bytes.
 inline constexpr std::int32_t min_n_steps = 2, max_n_steps = 1000000;
 inline constexpr std::int32_t min_n_bins = 1, max_n_bins = 100000000;
