@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
@@ -162,6 +164,44 @@ TEST(simd_paths, flag_the_same_lanes)
     // The comparison means something only if some lanes pass and most do not.
     EXPECT_GT(flagged, 0);
     EXPECT_LT(flagged, 3 * 4 * 100 * 100 / 2);
+}
+
+// The padding lanes past beta_1 = n never pass, against kept s and against
+// empty bins alike: the count returned is that of the real lanes flagged.
+TEST(simd_paths, padding_never_passes)
+{
+    const int n = 20;  // 21 lanes in two blocks of 16
+    const grid_tp grid(n);
+    min_s_vps_tp filled(n + 1, n_bins);
+    for (int i_a_0 = 0; i_a_0 < n + 1; i_a_0 += 4)
+        filled.sample_slice(i_a_0);
+    const min_s_vps_tp empty(n + 1, n_bins);
+    for (simd_path_tp path : {simd_path_tp::plain, simd_path_tp::avx2, simd_path_tp::avx512}) {
+        if (!simd_path_supported(path))
+            continue;
+        for (const min_s_vps_tp* store : {&empty, static_cast<const min_s_vps_tp*>(&filled)}) {
+            const screen_tp screen(*store, path);
+            const pair_tables_tp tables = pair_tables(grid, 3, 11);
+            screen_columns_tp columns;
+            columns.fill(tables.equal_gamma, tables.crossed);
+            ASSERT_EQ(columns.lanes().size, 32u);
+            for (const branch_tp& b0 : tables.branch_0) {
+                std::vector<std::int32_t> flags(columns.lanes().size, -1);
+                const std::int32_t count = screen.flag_lanes(columns, b0, flags.data());
+                const auto real = std::count_if(flags.begin(), flags.begin() + n + 1,
+                                                [](std::int32_t f) { return f != 0; });
+                EXPECT_EQ(count, real) << simd_path_name(path);
+                for (std::size_t j = n + 1; j < flags.size(); ++j)
+                    EXPECT_EQ(flags[j], 0) << "padding lane " << j << ", " << simd_path_name(path);
+                if (store == &empty) {
+                    EXPECT_EQ(count, n + 1) << "every real lane passes against empty bins";
+                }
+                std::vector<float> slack(2);
+                screen.block_slack(columns, b0, slack.data());
+                EXPECT_FALSE(std::isnan(slack[1])) << simd_path_name(path);
+            }
+        }
+    }
 }
 
 TEST(simd_paths, the_best_path_is_supported)

@@ -23,8 +23,11 @@ float rounded_up(double s)
     return f;
 }
 
-// Padding: an s far above any kept one and no Q, so the lane never passes.
-constexpr float padding_P = 1e30f;
+// Padding: P = +inf and no Q. Against a kept s the lane's D is +inf, against
+// an empty bin (+inf) it is a NaN: either way it never passes (the count of
+// flags is that of the real lanes; tests/bin-screen-test.cpp), and its
+// anchor slack counts as +inf (screen-slack-loop.h).
+constexpr float padding_P = std::numeric_limits<float>::infinity();
 
 template <typename pick_tp>
 void fill_column(std::vector<float>& column, const branch_table_tp& table, float padding,
@@ -99,14 +102,30 @@ screen_lanes_tp screen_columns_tp::lanes() const
     return {equal_mb.set(), crossed_mb.set(), equal_mb.P_mb.size()};
 }
 
+// The second stage's x = vp (B - 1) + 0.5 is off by at most 1e-16 (B - 1)
+// (bin-screen.h); the margin is a thousand times that, and never below the
+// floor, which keeps a few bins' x from being placed on a bin edge's double.
+constexpr double edge_margin_per_bin = 1e-13, edge_margin_floor = 1e-9;
+
+// The first stage's x is off by at most 2.5e-7 (B - 1), float roundings of
+// numbers below B; the margin is 2^-20 (B - 1), four times that, and never
+// below a thousandth of a bin.
+constexpr int lane_edge_margin_binary_exponent = -20;
+constexpr double lane_edge_margin_floor = 1e-3;
+
+// The first stage works in D = 6 (...) units (screen-lanes-loop.h): its
+// margin in s, lane_margin, is six times as large there.
+constexpr double lane_margin_in_D = 6 * lane_margin;
+
 double edge_margin(std::int32_t n_bins)
 {
-    return std::max(1e-9, 1e-13 * (static_cast<double>(n_bins) - 1));
+    return std::max(edge_margin_floor, edge_margin_per_bin * (static_cast<double>(n_bins) - 1));
 }
 
 double lane_edge_margin(std::int32_t n_bins)
 {
-    return std::max(1e-3, std::ldexp(static_cast<double>(n_bins) - 1, -20));
+    return std::max(lane_edge_margin_floor,
+                    std::ldexp(static_cast<double>(n_bins) - 1, lane_edge_margin_binary_exponent));
 }
 
 screen_tp::screen_tp(const min_s_vps_tp& store, simd_path_tp path)
@@ -202,7 +221,7 @@ screen_row_tp screen_tp::row_of(const branch_tp& b0) const
             static_cast<float>(scale_mb),
             static_cast<float>(n_bins_mb),
             lane_edge_margin_mb,
-            static_cast<float>(6 * lane_margin),
+            static_cast<float>(lane_margin_in_D),
             lane_kept_mb.data()};
 }
 

@@ -22,7 +22,7 @@ struct screen_column_set_tp {
 };
 
 // Both kinds of a row; size is a multiple of screen_lane_block, and the
-// padding never passes.
+// padding (P = +inf) never passes.
 struct screen_lanes_tp {
     screen_column_set_tp equal, crossed;
     std::size_t size;

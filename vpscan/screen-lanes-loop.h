@@ -35,7 +35,9 @@ extern "C" std::int32_t SCREEN_LANES_NAME(const screen_lanes_tp* lanes, const sc
         const float x_c = (vp_share_0 + vp_share_c[j]) * scale + 1.5f;
         float apart = x1 - x_c;
         apart = apart < 0 ? -apart : apart;
-        x1 = x1 < 0 ? 0 : x1;
+        // Written so that a NaN, which is no bin, becomes 0: converting it
+        // would be undefined.
+        x1 = x1 >= 0 ? x1 : 0;
         x1 = x1 > upper ? upper : x1;
         const int k1 = static_cast<int>(x1);
         const float from_edge = x1 - static_cast<float>(k1);

@@ -6,9 +6,8 @@
 // K' = the largest kept s of the three bins around the equal-gamma group's
 // approximate bin: 6 times a lower bound on bound - margin - K', since the
 // margin covers the float roundings as it does for the flags. A lane whose
-// two groups lie more than a quarter bin apart gives -inf; the padding gives
-// +inf, or -inf against an empty bin (its block then never counts as
-// covered, which costs only speed). The square root vectorises because these
+// two groups lie more than a quarter bin apart gives -inf; the padding
+// (P = +inf) gives +inf. The square root vectorises because these
 // files are built with -fno-math-errno, which changes no result.
 #include "screen-kernel.h"
 
@@ -30,7 +29,9 @@ extern "C" void SCREEN_SLACK_NAME(const screen_lanes_tp* lanes, const screen_row
             const float x_c = (vp_share_0 + vp_share_c[j]) * scale + 1.5f;
             float apart = x1 - x_c;
             apart = apart < 0 ? -apart : apart;
-            x1 = x1 < 0 ? 0 : x1;
+            // Written so that a NaN, which is no bin, becomes 0: converting it
+            // would be undefined.
+            x1 = x1 >= 0 ? x1 : 0;
             x1 = x1 > upper ? upper : x1;
             const float K = kept[2 * static_cast<int>(x1) + 1];
 
@@ -44,7 +45,9 @@ extern "C" void SCREEN_SLACK_NAME(const screen_lanes_tp* lanes, const screen_row
             const float G_c = gamma_0 + gamma_c[j];
             const float slack_c = 6 * (third_plus_P_0 + P_c[j] - K) - 2 * A_c - Bt_c - six_margin
                                   - __builtin_sqrtf(Bt_c * Bt_c + G_c * G_c);
-            const float slack = slack_c < slack_e ? slack_c : slack_e;
+            float slack = slack_c < slack_e ? slack_c : slack_e;
+            // Only the padding against an empty bin (inf - inf) gives a NaN.
+            slack = slack == slack ? slack : __builtin_inff();
             slack_of_lane[l] = apart > 0.25f ? -__builtin_inff() : slack;
         }
         for (std::size_t width = screen_lane_block / 2; width > 0; width /= 2)
