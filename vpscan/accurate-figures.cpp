@@ -23,10 +23,12 @@
 //    sigma: <= 2u sigma. e: <= 6u |e|.
 //  - h for e^2 <= 1/4: 26 terms of the series by Horner in e^2, whose tail is
 //    below 2^-70; a few u relative in all, plus 12u from e's error (h ~ e^2):
-//    <= 16u h <= 2u. For e^2 > 1/4 the closed form: artanhl is within a few u
-//    of artanh(e) <= artanh(1 - 2^-53) < 19 and R(e) >= R(1/2) > 0.007, so
-//    the factor (1 - e^2)^2 / (8 e^3) <= 0.57 keeps its error below
-//    0.57 * 4u * artanh(e) (1 - e^2)^2... <= 3u, and h'(e) <= 0.2 adds 2u.
+//    <= 16u h <= 2u. For e^2 > 1/4 the closed form: atanhl is within a few u
+//    of artanh(e), and (1 - e^2)^2 artanh(e) / (8 |e|^3) <= 0.31 there (its
+//    largest value is at |e| = 1/2), so that rounding costs at most 2u; the
+//    three terms of R = artanh(e) - e - e^3/3, each below 1 apart from
+//    artanh(e), are rounded once each and multiplied by (1 - e^2)^2 / (8 |e|^3)
+//    <= 0.57: at most 2u more; and h'(e) <= 0.2 turns e's error into 2u.
 //  - c = 1 - 6 z (1 - z): |c| <= 1, error <= 6u.
 //  - The three terms: sigma / 6 <= 1/3 with <= 4u/3 error; |d (2 z - 1) / 4| <= 1/4
 //    with <= 2u; |c sigma h| <= 1/6 with <= 2 (6u / 12 + 5u) <= 11u; two sums
