@@ -76,7 +76,13 @@ class slice_scanner_tp {
 public:
     slice_scanner_tp(min_s_vps_tp& store, std::int32_t n_steps, std::int32_t i_a_0,
                      simd_path_tp path, scan_sharing_tp sharing)
-        : store_mb{store}, sharing_mb{sharing}, grid_mb{n_steps - 1, store.arithmetic_mb}, i_a_0_mb{i_a_0}, screen_mb{store, path},
+        : store_mb{store}, sharing_mb{sharing}, grid_mb{n_steps - 1, store.arithmetic_mb},
+          i_a_0_mb{i_a_0}, screen_mb{store, path},
+          // The vp drift an anchor row allows: a bin less the first stage's
+          // error in x, the quarter bin of a lane's two groups and the
+          // second stage's error.
+          anchor_reach_mb{0.75 - screen_mb.first_stage_x_error()
+                          - edge_margin(static_cast<std::int32_t>(store.bins_mb.size()))},
           Q_exact_mb(2 * static_cast<std::size_t>(n_steps)),
           Q_approx_mb(2 * static_cast<std::size_t>(n_steps)),
           approx_s_mb(static_cast<std::size_t>(n_steps))
@@ -104,6 +110,7 @@ private:
     const std::int32_t i_a_0_mb;
     // The kept s of every bin (+inf for an empty one) and the cheap tests.
     screen_tp screen_mb;
+    const double anchor_reach_mb;
     // One row of Q over gamma for branch 0, then one for branch 1; the
     // approximate branch-0 row holds the beta_0 in Q_approx_beta_0_mb (-1: none).
     std::vector<ld> Q_exact_mb;
@@ -299,9 +306,7 @@ private:
     {
         constexpr double anchor_margin = 1e-13;
         const double drift = std::fabs(to.vp_share_mb - from.vp_share_mb) * screen_mb.scale();
-        const double reach = 0.75 - screen_mb.first_stage_x_error()
-                             - edge_margin(static_cast<std::int32_t>(store_mb.bins_mb.size()));
-        if (!(drift < reach))
+        if (!(drift < anchor_reach_mb))
             return infinity;
         return bound_change(from.P_mb, from.shape_mb, to.P_mb, to.shape_mb) * (1 + 1e-12)
                + anchor_margin;
