@@ -1,10 +1,16 @@
 #!/usr/bin/env python3
-"""Writes a synthetic rcrd record stream: a header line, then records of four
-numbers (t, |c~_1|^2, |c_1|^2, g_1) written as the simulator's streams write
-doubles by default (six significant digits).
+"""Writes a synthetic rcrd record stream to standard output: a header line,
+then records of four numbers t, |c~_1|^2, |c_1|^2, g_1, each written as the
+simulator's streams write doubles by default (six significant digits, %g:
+exponent notation below 1e-4 and from 1e6 up).
 
-usage: make-rcrd.py RECORDS [SEED] > data.rcrd
+The default stream looks like a simulator's: t on a fixed step (a long run
+passes 1e6 and is written 1e+06, 1.00001e+06, ...), the two squared
+amplitudes in [0, 1] with a share of values below 1e-4 (3.2e-05), and g_1,
+an unclamped estimate, negative about as often as not. --plain writes the
+old benchmark stream instead: no sign and no exponent anywhere.
 """
+import argparse
 import math
 import random
 import sys
@@ -14,22 +20,88 @@ def g6(x):
     return "%g" % x
 
 
-def main():
-    records = int(sys.argv[1])
-    rng = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 1)
+def simulator_records(args, rng):
+    """Yields the records of a simulator-like stream."""
+    for i in range(args.records):
+        t = (args.t0_steps + i + 1) * args.dt
+        c_tilde = rng.random()
+        c = 0.5 + 0.5 * math.sin(0.01 * i) * rng.random()
+        # A share of small amplitudes, spread over several decades.
+        if rng.random() < args.small_share:
+            c_tilde = 10.0 ** rng.uniform(-9, -4)
+        if rng.random() < args.small_share:
+            c = 10.0 ** rng.uniform(-9, -4)
+        g = rng.gauss(0.0, 1.0)
+        if rng.random() >= args.negative_share:
+            g = abs(g)
+        else:
+            g = -abs(g)
+        yield "%s %s %s %s\n" % (g6(t), g6(c_tilde), g6(c), g6(g))
+
+
+def plain_records(args, rng):
+    """Yields the records of the plain stream: every number a plain decimal."""
+    t = 0.0
+    for i in range(args.records):
+        t += 0.001
+        c = 0.5 + 0.5 * math.sin(0.01 * i) * rng.random()
+        yield "%s %s %s %s\n" % (g6(t), g6(rng.random()), g6(c), g6(rng.random()))
+
+
+def share(text):
+    value = float(text)
+    if not 0.0 <= value <= 1.0:
+        raise argparse.ArgumentTypeError("%s is not a share between 0 and 1" % text)
+    return value
+
+
+def parse_arguments(argv):
+    parser = argparse.ArgumentParser(
+        prog="make-rcrd.py",
+        description=__doc__.split("\n\n")[0],
+        epilog="example: make-rcrd.py 5600000 > data.rcrd (about 200 MB)")
+    parser.add_argument("records", type=int, help="the number of records to write")
+    parser.add_argument("seed", type=int, nargs="?", default=1,
+                        help="the random generator's seed (default 1)")
+    parser.add_argument("--plain", action="store_true",
+                        help="plain decimals only: no sign, no exponent (the old stream)")
+    parser.add_argument("--dt", type=float, default=0.001,
+                        help="the step of t (default 0.001)")
+    parser.add_argument("--t0-steps", type=int, default=998900000,
+                        help="steps before the first record, so that t passes 1e6 "
+                             "(default 998900000: at dt 0.001 t starts at 998900 and passes 1e6 after 1.1 million records)")
+    parser.add_argument("--negative-share", type=share, default=0.5,
+                        help="the share of records whose g_1 is negative (default 0.5)")
+    parser.add_argument("--small-share", type=share, default=0.05,
+                        help="the share of each squared amplitude below 1e-4 (default 0.05)")
+    args = parser.parse_args(argv)
+    if args.records < 0:
+        parser.error("records must not be negative")
+    if not args.dt > 0 or math.isinf(args.dt):
+        parser.error("--dt must be a positive number")
+    if args.t0_steps < 0:
+        parser.error("--t0-steps must not be negative")
+    return args
+
+
+def main(argv):
+    args = parse_arguments(argv)
+    rng = random.Random(args.seed)
+    records = plain_records(args, rng) if args.plain else simulator_records(args, rng)
     out = sys.stdout
     out.write("# t c_1_tilde_absq c_1_absq g_1\n")
     chunk = []
-    t = 0.0
-    for i in range(records):
-        t += 0.001
-        c = 0.5 + 0.5 * math.sin(0.01 * i) * rng.random()
-        chunk.append("%s %s %s %s\n" % (g6(t), g6(rng.random()), g6(c), g6(rng.random())))
+    for record in records:
+        chunk.append(record)
         if len(chunk) == 10000:
             out.write("".join(chunk))
             chunk = []
     out.write("".join(chunk))
+    out.flush()
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main(sys.argv[1:])
+    except BrokenPipeError:
+        sys.exit(1)

@@ -6,11 +6,9 @@
 #include "byte-streams.h"
 #include "command-line.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <exception>
-#include <iterator>
+#include <optional>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -21,16 +19,12 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
-    const index_path_tp paths[] = {index_path_tp::plain, index_path_tp::avx2,
-                                   index_path_tp::avx512};
-    const index_path_tp* path = std::find_if(std::begin(paths), std::end(paths), [&](index_path_tp p) {
-        return std::strcmp(argv[1], index_path_name(p)) == 0;
-    });
-    if (path == std::end(paths)) {
+    const std::optional<simd_path_tp> path = simd_path_named(argv[1]);
+    if (!path) {
         std::fprintf(stderr, "%s: no path \"%s\"\n", argv[0], argv[1]);
         return 2;
     }
-    if (!index_path_supported(*path)) {
+    if (!simd_path_supported(*path)) {
         std::fprintf(stderr, "%s: this processor has no %s path\n", argv[0], argv[1]);
         return 2;
     }

@@ -25,7 +25,7 @@ struct actual_tp {
 
 actual_tp run(unsigned long n_blocks, unsigned long n_lines, unsigned long n_c12s,
               const std::string& input, std::size_t block_size,
-              index_path_tp path = best_index_path())
+              simd_path_tp path = best_simd_path())
 {
     memory_source_tp in(input);
     string_sink_tp out;
@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const actual_tp small = run(n_blocks, n_lines, n_c12s, input, block_size);
     const plain_reading::expected_tp e =
         plain_reading::table(n_blocks, n_lines, n_c12s, input, max_token_size);
-    for (index_path_tp path : {index_path_tp::plain, index_path_tp::avx2, index_path_tp::avx512}) {
-        if (!index_path_supported(path))
+    for (simd_path_tp path : all_simd_paths_list) {
+        if (!simd_path_supported(path))
             continue;
         const actual_tp large = run(n_blocks, n_lines, n_c12s, input, std::size_t{1} << 16, path);
         if (small.out != large.out || small.error != large.error)

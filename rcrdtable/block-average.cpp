@@ -85,7 +85,7 @@ void write_completed_lines(output_buffer_tp& buffer, const std::exception& input
 
 void create_table(unsigned long n_blocks, unsigned long n_lines_per_block,
                   unsigned long n_c12s_per_line, byte_source_tp& in, byte_sink_tp& out,
-                  std::size_t block_size, std::size_t max_token_size, index_path_tp path)
+                  std::size_t block_size, std::size_t max_token_size, simd_path_tp path)
 {
     // Before anything is read: a count too large for the array fails here
     // (std::length_error), as does exhausted memory (std::bad_alloc).

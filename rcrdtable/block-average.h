@@ -37,7 +37,7 @@ void create_table(unsigned long n_blocks, unsigned long n_lines_per_block,
                   unsigned long n_c12s_per_line, byte_source_tp& in, byte_sink_tp& out,
                   std::size_t block_size = record_reader_tp::default_block_size,
                   std::size_t max_token_size = record_reader_tp::default_max_token_size,
-                  index_path_tp path = best_index_path());
+                  simd_path_tp path = best_simd_path());
 
 // The same on standard input and output. On success the bytes read past the
 // last record go back to a seekable standard input.

@@ -1,26 +1,38 @@
-// The index a word at a time, the comparisons straight into 64-bit masks;
-// compiled with -mavx512f -mavx512bw -mpopcnt and called only where the
-// processor has AVX-512BW.
-#include "byte-index.h"
+// The byte index a word at a time, the comparisons straight into 64-bit
+// masks; compiled with -mavx512f -mavx512bw -mpopcnt and called only where
+// the processor has AVX-512BW.
+#include "byte-classes-loop.h"
 
 #include <immintrin.h>
 
+namespace {
+
+struct avx512_bytes_tp {
+    static constexpr unsigned width = 64;
+    using lanes_tp = __mmask64;
+    using counter_tp = std::size_t;  // the bits of the line-feed masks, counted
+
+    static __m512i load(const char* p) { return _mm512_loadu_si512(p); }
+    static __mmask64 equal(__m512i v, char c) { return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c)); }
+    static __mmask64 up_to(__m512i v, char low, char n)
+    {
+        return _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(low)), _mm512_set1_epi8(n));
+    }
+    static __mmask64 either(__mmask64 a, __mmask64 b) { return a | b; }
+    static __m512i lower_case(__m512i v) { return _mm512_or_si512(v, _mm512_set1_epi8(0x20)); }
+    static std::uint64_t bits(__mmask64 a) { return a; }
+
+    static std::size_t no_count() { return 0; }
+    static void add_count(std::size_t& counter, __mmask64 lanes)
+    {
+        counter += static_cast<std::size_t>(_mm_popcnt_u64(lanes));
+    }
+    static std::size_t counted(std::size_t counter) { return counter; }
+};
+
+}  // namespace
+
 std::size_t classify_words_avx512(const char* data, std::size_t n_words, word_classes_tp* classes)
 {
-    std::size_t line_feeds = 0;
-    for (std::size_t w = 0; w < n_words; ++w, data += index_word_size) {
-        const __m512i bytes = _mm512_loadu_si512(data);
-        // The same unsigned comparisons as the other paths.
-        const __mmask64 white =
-            _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(' '))
-            | _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8('\t')),
-                                     _mm512_set1_epi8(4));
-        const __mmask64 digit = _mm512_cmple_epu8_mask(
-            _mm512_sub_epi8(bytes, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
-        const __mmask64 point = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('.'));
-        const __mmask64 line_feed = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n'));
-        classes[w] = {white, point, ~(white | digit | point)};
-        line_feeds += static_cast<std::size_t>(_mm_popcnt_u64(line_feed));
-    }
-    return line_feeds;
+    return byte_classes::classify_words<avx512_bytes_tp>(data, n_words, classes);
 }

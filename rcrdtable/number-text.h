@@ -107,24 +107,63 @@ inline double plain_value(const short_number_tp& n)
     return n.negative_mb ? -v : v;
 }
 
-// ---- Plain decimals, found on the byte index ----
-// A token that holds nothing but digits and at most one point, with at
-// least one digit. Without an exponent and with fewer than 64 digits (the
-// reader's window) its value is far inside the range of double.
+// ---- Short numbers, found on the byte index ----
+// A token of the syntax above with at most two exponent digits: within the
+// reader's window of 64 bytes its value is far inside the range of double
+// (below 10^64 * 10^99, and underflow is fine).
 
-// Is every token of a window a plain decimal, where it holds only digits,
-// points and white space? Bit i of each mask stands for byte i of the
-// window; tokens lie wholly within `range`, and the byte before bit 0 is
-// white space. Two faults are possible: a token with two points, and a
-// token that is a lone point.
+// Is every token of a window such a number, where it holds only digits,
+// points, signs, exponent marks and white space? Bit i of each mask stands
+// for byte i of the window; tokens lie wholly within `range`, and the byte
+// before bit 0 is white space. Each rule looks at a byte and its
+// neighbours, so all tokens are checked at once:
+//  - a sign stands at a token's start or right after its exponent mark, and
+//    a digit or a point follows it;
+//  - an exponent mark follows a digit or a point, and a digit or a sign
+//    follows it;
+//  - a point has a digit beside it (a lone point, "+." or ".e5" has none),
+//    and no second point follows it in the digits after it;
+//  - after the mark come a sign and digits only, then the token's end;
+//  - at most two exponent digits.
+// Together: an optional sign, digits with at most one point and at least
+// one digit, an optional exponent of a mark, an optional sign and one or
+// two digits. Which bytes may stand where is all that differs from
+// scan_short_number.
+inline bool are_short_numbers(std::uint64_t white, std::uint64_t point, std::uint64_t sign,
+                              std::uint64_t mark, std::uint64_t range)
+{
+    const std::uint64_t digits = ~(white | point | sign | mark);
+    const std::uint64_t starts = ~white & (white << 1 | 1);
+    const std::uint64_t after_mark = mark << 1;
+    // Each fault is marked on a byte of its token, the range's last included.
+    std::uint64_t faults = sign & ~(starts | after_mark);
+    faults |= sign & ~((digits | point) >> 1);
+    faults |= mark & ~((digits | point) << 1);
+    faults |= mark & ~((digits | sign) >> 1);
+    faults |= point & ~(digits << 1 | digits >> 1);
+    // Adding the bit after each point to the digits carries through the run
+    // of digits that follows it and lands on the byte that ends the run: a
+    // point there shares its token with the first. (The mark ends the run;
+    // a point after it is found by the exponent's rule.)
+    faults |= (digits + (point << 1)) & point;
+    // The same carry through the exponent's sign and digits lands on the
+    // byte after them, which must be white space.
+    const std::uint64_t exponent_bytes = digits | sign;
+    faults |= (exponent_bytes + after_mark) & ~exponent_bytes & ~white;
+    // The exponent's first digit, its second, and a third.
+    const std::uint64_t first_exponent_digit = (after_mark & digits) | (after_mark & sign) << 1;
+    const std::uint64_t second_exponent_digit = first_exponent_digit << 1 & digits;
+    faults |= second_exponent_digit << 1 & digits;
+    return (faults & range) == 0;
+}
+
+// The special case without signs and marks, which plain decimals take: a
+// token with two points, or a lone point, is the only fault possible.
 inline bool are_plain_decimals(std::uint64_t white, std::uint64_t point, std::uint64_t range)
 {
-    // Adding the bit after each point to the digits carries through the run
-    // of digits that follows it and lands on the separator that ends the run:
-    // a point there shares its token with the first.
+    // The carry trick of are_short_numbers.
     const std::uint64_t digits = ~(white | point);
-    const std::uint64_t run_ends = digits + (point << 1);
-    const std::uint64_t second_points = run_ends & point;
+    const std::uint64_t second_points = (digits + (point << 1)) & point;
     const std::uint64_t lone_points = point & (white << 1 | 1) & white >> 1;
     return ((second_points | lone_points) & range) == 0;
 }
@@ -132,7 +171,10 @@ inline bool are_plain_decimals(std::uint64_t white, std::uint64_t point, std::ui
 // The value of eight digits, byte 0 the most significant, each byte holding
 // its digit in its low four bits (an ASCII digit, or a zero byte for a
 // leading zero): three multiplications join neighbours into pairs, fours and
-// the eight.
+// the eight. The technique ("SIMD within a register" digit parsing) is
+// Johnny Lee's ("Fast numeric string to int", johnnylee-sde.github.io),
+// known from Daniel Lemire's "Quickly parsing eight digits" (2018) and
+// simdjson's parse_eight_digits_unrolled.
 inline std::uint64_t eight_digits_value(std::uint64_t bytes)
 {
     bytes = (bytes & 0x0F0F0F0F0F0F0F0F) * (1 + (10 << 8)) >> 8;
@@ -193,31 +235,60 @@ inline std::uint64_t joined_digits_value(const char* first, unsigned point,
     return eight_digits_value(joined << (8 * (8 - point - fraction_digits)));
 }
 
-// The value of a plain decimal of `length` bytes at first, its point at
-// index `point` (point == length when it has none). Reads 8 bytes from
-// first and 16 from just after the point. Settles numbers with at most
-// eight digits before the point and sixteen in all (the six significant
-// digits of 0.000123456 included) whose mantissa is at most 2^53, the value
-// correctly rounded as in plain_value; false leaves the number to
-// scan_short_number.
+// The digits of a mantissa of `length` bytes at first, its point at index
+// `point` (point == length when it has none), as a whole number and the
+// count of digits after the point. Reads 8 bytes from first and 16 from
+// just after the point. Settles mantissas with at most eight digits before
+// the point and sixteen in all (the six significant digits of 0.000123456
+// included) whose value is at most 2^53, so exact in double; false leaves
+// the number to scan_short_number.
+inline bool mantissa_digits(const char* first, unsigned length, unsigned point,
+                            std::uint64_t& mantissa, unsigned& fraction_digits)
+{
+    fraction_digits = point < length ? length - point - 1 : 0;
+    assert(point + fraction_digits > 0);  // a mantissa has a digit
+    if (point + fraction_digits <= 8) {
+        mantissa = joined_digits_value(first, point, fraction_digits);
+        return true;
+    }
+    if (point > 8 || point + fraction_digits > 16)
+        return false;
+    // Below 10^16: no overflow.
+    mantissa = digits_value(first, point) * powers_of_ten[fraction_digits]
+               + sixteen_digits_value(first + point + 1, fraction_digits);
+    return mantissa <= (std::uint64_t{1} << 53);
+}
+
+// The exponent's one or two digits at p.
+inline int exponent_digits_value(const char* p, unsigned n)
+{
+    const int first = p[0] - '0';
+    return n == 1 ? first : first * 10 + (p[1] - '0');
+}
+
+// The value of mantissa * 10^(exponent - fraction_digits), correctly rounded
+// as in plain_value: both factors exact (a mantissa of at most 2^53 and a
+// power of ten up to 10^22), one rounding. A larger power leaves the number
+// to scan_short_number (false).
+inline bool scaled_value(std::uint64_t mantissa, unsigned fraction_digits, int exponent,
+                         bool negative, double& value)
+{
+    const int power = exponent - static_cast<int>(fraction_digits);
+    if (power < -22 || power > 22)
+        return false;
+    const double m = static_cast<double>(mantissa);
+    const double v = power < 0 ? m / exact_powers_of_ten[-power] : m * exact_powers_of_ten[power];
+    value = negative ? -v : v;
+    return true;
+}
+
+// The value of a plain decimal (no sign, no exponent) of `length` bytes at
+// first, its point at index `point` (point == length when it has none).
 inline bool plain_decimal_value(const char* first, unsigned length, unsigned point,
                                 double& value)
 {
-    const unsigned fraction_digits = point < length ? length - point - 1 : 0;
-    assert(point + fraction_digits > 0);  // a plain decimal has a digit
     std::uint64_t mantissa = 0;
-    if (point + fraction_digits <= 8) {
-        mantissa = joined_digits_value(first, point, fraction_digits);
-    } else {
-        if (point > 8 || point + fraction_digits > 16)
-            return false;
-        // Below 10^16: no overflow.
-        mantissa = digits_value(first, point) * powers_of_ten[fraction_digits]
-                   + sixteen_digits_value(first + point + 1, fraction_digits);
-        if (mantissa > (std::uint64_t{1} << 53))
-            return false;
-    }
-    // Both exact, one rounding (a division by 1 changes nothing).
-    value = static_cast<double>(mantissa) / exact_powers_of_ten[fraction_digits];
-    return true;
+    unsigned fraction_digits = 0;
+    return mantissa_digits(first, length, point, mantissa, fraction_digits)
+           && scaled_value(mantissa, fraction_digits, 0, false, value);
 }

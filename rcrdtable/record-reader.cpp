@@ -57,7 +57,7 @@ unreadable_record_error_tp::unreadable_record_error_tp(unsigned long long record
 
 record_reader_tp::record_reader_tp(byte_source_tp& source, std::string records_asked,
                                    std::size_t block_size, std::size_t max_token_size,
-                                   index_path_tp path)
+                                   simd_path_tp path)
     : source_mb{source}, records_asked_mb{std::move(records_asked)},
       block_size_mb{block_size ? block_size : 1}, max_token_size_mb{max_token_size},
       // Left uninitialised: pages the run never reaches are never touched.
@@ -253,7 +253,7 @@ unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::coun
 }  // namespace
 
 // The most common case of all, decided on the byte index: the record's four
-// numbers are plain decimals (see are_plain_decimals) and lie, with the white
+// numbers are short numbers (see are_short_numbers) and lie, with the white
 // space after the last, within the 64 bytes from begin_mb. The index covers
 // the padding too, whose zero bytes are no white space: a token that runs
 // into it has no end in the window. Anything else leaves the buffer
@@ -268,7 +268,6 @@ unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::coun
     const word_classes_tp& low = index_mb[word];
     const word_classes_tp& high = index_mb[word + 1];
     const std::uint64_t white = mask_window(low.white_mb, high.white_mb, shift);
-    const std::uint64_t point = mask_window(low.point_mb, high.point_mb, shift);
     const std::uint64_t other = mask_window(low.other_mb, high.other_mb, shift);
     // A token's last byte where the window shows the white space after it.
     // (Bit 63 is never one: the window cannot show what follows it.) With
@@ -286,17 +285,65 @@ unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::coun
     // number that white space follows), so bits 0 to fourth_end hold the
     // four numbers and white space.
     const std::uint64_t record = bits_through(fourth_end);
-    if ((other & record) != 0 || !are_plain_decimals(white, point, record))
-        return false;
-    const unsigned third_start = lowest_bit(~white & ~bits_through(second_end));
-    const std::uint64_t third_point = point & bits_through(third_end) & ~bits_through(second_end);
-    const unsigned length = third_end - third_start + 1;
-    const unsigned point_at = third_point ? lowest_bit(third_point) - third_start : length;
-    if (!plain_decimal_value(buffer_mb.get() + begin_mb + third_start, length, point_at, c12))
-        return false;
+    std::uint64_t point = mask_window(low.point_mb, high.point_mb, shift);
+    const std::uint64_t third = bits_through(third_end) & ~bits_through(second_end);
+    const unsigned third_start = lowest_bit(third & ~white);
+    if ((other & record) == 0) {
+        // Plain decimals alone, the most common case: the simpler check and
+        // conversion.
+        if (!are_plain_decimals(white, point, record))
+            return false;
+        const unsigned length = third_end - third_start + 1;
+        const std::uint64_t third_point = third & point;
+        const unsigned point_at = third_point ? lowest_bit(third_point) - third_start : length;
+        if (!plain_decimal_value(buffer_mb.get() + begin_mb + third_start, length, point_at, c12))
+            return false;
+    } else {
+        // Signs or exponents, and no byte that no number holds (see
+        // word_classes_tp for the classes).
+        const std::uint64_t mark = mask_window(low.mark_mb, high.mark_mb, shift);
+        const std::uint64_t aliens = other & point;
+        const std::uint64_t sign = other & ~(point | mark);
+        point &= ~other;
+        if ((aliens & record) != 0 || !are_short_numbers(white, point, sign, mark, record)
+            || !third_number_value(begin_mb + third_start, third_end + 1, third & point,
+                                   third & sign, third & mark, c12))
+            return false;
+    }
     begin_mb += fourth_end + 1;
     ++records_read_mb;
     return true;
+}
+
+// The value of the third number, bytes [start, end) of the window at
+// begin_mb, whose points, signs and marks are the masks' bits (the number
+// passed are_short_numbers): false leaves it to the roads below. A leading
+// sign is the token's first byte; with a mark, the exponent follows it.
+[[gnu::always_inline]] inline bool record_reader_tp::third_number_value(
+    std::size_t start, unsigned end, std::uint64_t point, std::uint64_t sign,
+    std::uint64_t mark, double& c12) const
+{
+    const unsigned first = start - begin_mb;
+    const bool negative = (sign >> first & 1) != 0;
+    const unsigned mantissa_first = first + negative;
+    const unsigned mantissa_end = mark ? lowest_bit(mark) : end;
+    int exponent = 0;
+    if (mark) {
+        const bool exponent_signed = (sign >> (mantissa_end + 1) & 1) != 0;
+        const unsigned digits_first = mantissa_end + 1 + exponent_signed;
+        const int magnitude = exponent_digits_value(buffer_mb.get() + begin_mb + digits_first,
+                                                    end - digits_first);
+        exponent = exponent_signed && buffer_mb[begin_mb + mantissa_end + 1] == '-' ? -magnitude
+                                                                                     : magnitude;
+    }
+    const unsigned length = mantissa_end - mantissa_first;
+    const unsigned point_at = point ? lowest_bit(point) - mantissa_first : length;
+    std::uint64_t mantissa = 0;
+    unsigned fraction_digits = 0;
+    return mantissa_digits(buffer_mb.get() + begin_mb + mantissa_first, length, point_at, mantissa,
+                           fraction_digits)
+           && scaled_value(mantissa, fraction_digits, exponent,
+                           negative && buffer_mb[begin_mb + first] == '-', c12);
 }
 
 double record_reader_tp::read_c12()

@@ -35,7 +35,7 @@ public:
     record_reader_tp(byte_source_tp& source, std::string records_asked,
                      std::size_t block_size = default_block_size,
                      std::size_t max_token_size = default_max_token_size,
-                     index_path_tp path = best_index_path());
+                     simd_path_tp path = best_simd_path());
 
     // Discards everything up to and including the first line feed, or the
     // whole input if it has none.
@@ -97,6 +97,8 @@ private:
     bool fill();
     void index_through(std::size_t n_words);
     bool read_c12_on_index(double& c12);
+    bool third_number_value(std::size_t start, unsigned end, std::uint64_t point,
+                            std::uint64_t sign, std::uint64_t mark, double& c12) const;
     double read_c12_off_index();
     bool read_c12_in_buffer(double& c12);
     double read_c12_token_by_token();

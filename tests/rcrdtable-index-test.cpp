@@ -1,5 +1,5 @@
 // The reader's road over the byte index: the masks every path makes, the
-// check and conversion of plain decimals, and whole runs on the road against
+// check and conversion of short numbers (signs and exponents included), and whole runs on the road against
 // a plain reading of the same bytes and against strtod, value by value.
 #include "block-average.h"
 #include "byte-index.h"
@@ -7,7 +7,7 @@
 #include "plain-record-reading.h"
 #include "record-reader.h"
 
-#include "skip-unless-supported.h"
+#include "simd-paths.h"
 #include "text-difference.h"
 
 #include <gtest/gtest.h>
@@ -23,21 +23,7 @@
 #include <string>
 #include <vector>
 
-// Test names and failure messages show the path's name.
-void PrintTo(index_path_tp path, std::ostream* out) { *out << index_path_name(path); }
-
 namespace {
-
-const auto all_index_paths =
-    ::testing::Values(index_path_tp::plain, index_path_tp::avx2, index_path_tp::avx512);
-
-std::string index_path_test_name(const ::testing::TestParamInfo<index_path_tp>& info)
-{
-    return index_path_name(info.param);
-}
-
-#define SKIP_UNLESS_SUPPORTED(path) \
-    SKIP_UNLESS_PATH_SUPPORTED(path, index_path_supported, index_path_name)
 
 std::string hex(double v)
 {
@@ -51,14 +37,18 @@ std::string hex(double v)
 // The classes written out once more, a byte at a time.
 word_classes_tp reference_classes(const char* word)
 {
-    word_classes_tp c{0, 0, 0};
+    word_classes_tp c{0, 0, 0, 0};
     for (unsigned i = 0; i < index_word_size; ++i) {
         const auto b = static_cast<unsigned char>(word[i]);
         const bool white = b == ' ' || (b >= '\t' && b <= '\r');
         const bool point = b == '.';
+        const bool sign = b == '+' || b == '-';
+        const bool mark = b == 'e' || b == 'E';
         const bool digit = b >= '0' && b <= '9';
+        const bool alien = !white && !point && !sign && !mark && !digit;
         c.white_mb |= std::uint64_t{white} << i;
-        c.point_mb |= std::uint64_t{point} << i;
+        c.point_mb |= std::uint64_t{point || alien} << i;
+        c.mark_mb |= std::uint64_t{mark} << i;
         c.other_mb |= std::uint64_t{!white && !point && !digit} << i;
     }
     return c;
@@ -82,7 +72,7 @@ std::string index_test_bytes()
     return bytes;
 }
 
-class byte_index_test : public ::testing::TestWithParam<index_path_tp> {};
+class byte_index_test : public ::testing::TestWithParam<simd_path_tp> {};
 
 TEST_P(byte_index_test, masks_and_line_feeds_byte_for_byte)
 {
@@ -102,25 +92,25 @@ TEST_P(byte_index_test, masks_and_line_feeds_byte_for_byte)
     for (std::size_t w = 0; w < n_words && failures < 5; ++w) {
         const word_classes_tp expected = reference_classes(bytes.data() + w * index_word_size);
         const word_classes_tp& c = classes[w];
-        if (c.white_mb != expected.white_mb || c.point_mb != expected.point_mb
-            || c.other_mb != expected.other_mb) {
-            ++failures;
-            ADD_FAILURE() << "word " << w << std::hex << ": white " << c.white_mb << " expected "
-                          << expected.white_mb << ", point " << c.point_mb << " expected "
-                          << expected.point_mb << ", other " << c.other_mb << " expected "
-                          << expected.other_mb;
-        }
+        const std::uint64_t got[] = {c.white_mb, c.point_mb, c.mark_mb, c.other_mb};
+        const std::uint64_t want[] = {expected.white_mb, expected.point_mb, expected.mark_mb,
+                                      expected.other_mb};
+        const char* names[] = {"white", "point", "mark", "other"};
+        for (int m = 0; m < 4; ++m)
+            if (got[m] != want[m] && ++failures <= 5)
+                ADD_FAILURE() << "word " << w << ", " << names[m] << std::hex << ": " << got[m]
+                              << " expected " << want[m];
     }
     EXPECT_EQ(line_feeds, static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
 }
 
-INSTANTIATE_TEST_SUITE_P(paths, byte_index_test, all_index_paths, index_path_test_name);
+INSTANTIATE_TEST_SUITE_P(paths, byte_index_test, all_simd_paths, simd_path_test_name);
 
-// ---- plain decimals ----
+// ---- short numbers ----
 
 // The masks of a window of text (shorter than 64 bytes), made a byte at a time.
 struct window_tp {
-    std::uint64_t white, point, range;
+    std::uint64_t white, point, sign, mark, range;
 };
 
 window_tp window_of(const std::string& text, std::size_t range_size)
@@ -129,20 +119,26 @@ window_tp window_of(const std::string& text, std::size_t range_size)
     std::memset(word, ' ', sizeof word);
     std::memcpy(word, text.data(), text.size());
     const word_classes_tp c = reference_classes(word);
-    return {c.white_mb, c.point_mb, (std::uint64_t{1} << range_size) - 1};
+    return {c.white_mb, points_of(c), signs_of(c), c.mark_mb, (std::uint64_t{1} << range_size) - 1};
 }
 
-struct plain_decimals_row_tp {
+struct short_numbers_row_tp {
     const char* text;
     std::size_t range;  // bytes of the window that the tokens fill
-    bool plain;
+    bool numbers;
 };
 
-const plain_decimals_row_tp plain_decimals_rows[] = {
+const short_numbers_row_tp short_numbers_rows[] = {
     {"1 2.5 .5 5.", 11, true},
     {"0.001 0.847434 0.5 0.763775", 27, true},
     {"1.5\n.25\t3. 0", 12, true},
     {"0", 1, true},
+    {"-1 +2.5 -.5 +5.", 15, true},
+    {"1e5 1E5 1e+05 1e-05", 19, true},
+    {"1.00001e+06 1.50947e-05 0.5 -0.72574", 36, true},
+    {"5.e3 .5e-3 -.5E+3 +5.E3", 23, true},
+    {"-0 +0 -0.0 0e0", 14, true},
+    {"1e99 1e-99", 10, true},
     {"1.2.3", 5, false},
     {".", 1, false},
     {"1 . 2", 5, false},
@@ -153,17 +149,83 @@ const plain_decimals_row_tp plain_decimals_rows[] = {
     {"1.2 3 4.5.6", 11, false},  // the fault in a later token
     {"1 2 3 4 ..", 7, true},     // what lies beyond the tokens is not theirs
     {"1 2 3 4.5.", 7, true},
+    {"1 2 3 4 --1", 7, true},
+    // signs
+    {"-", 1, false},
+    {"+", 1, false},
+    {"--1", 3, false},
+    {"+-1", 3, false},
+    {"1-", 2, false},
+    {"1-2", 3, false},
+    {"1.5-", 4, false},
+    {"-.", 2, false},
+    {"+.e5", 4, false},
+    {"-e5", 3, false},
+    {"1e5-", 4, false},
+    {"1e-5-", 5, false},
+    {"1e--5", 5, false},
+    // exponents
+    {"e5", 2, false},
+    {"E", 1, false},
+    {".e5", 3, false},
+    {"1e", 2, false},
+    {"1e+", 3, false},
+    {"1e-", 3, false},
+    {"1ee5", 4, false},
+    {"1e5e5", 5, false},
+    {"1e5.5", 5, false},
+    {"1e.5", 4, false},
+    {"1e+.5", 5, false},
+    {"1.5e5.", 6, false},
+    {"1e5 2 3 4e", 10, false},
+    {"1 2 3 4", 7, true},
+    // three exponent digits are left to the general road, which checks the range
+    {"1e123", 5, false},
+    {"1e-308", 6, false},
+    {"1e+005", 6, false},
+    {"1e05 1e-05", 10, true},
 };
 
-TEST(plain_decimals, two_points_or_a_lone_point_are_faults)
+TEST(short_numbers, only_the_syntax_of_a_number_passes)
 {
-    for (const plain_decimals_row_tp& row : plain_decimals_rows) {
+    for (const short_numbers_row_tp& row : short_numbers_rows) {
         const window_tp w = window_of(row.text, row.range);
-        EXPECT_EQ(are_plain_decimals(w.white, w.point, w.range), row.plain) << '"' << row.text << '"';
+        EXPECT_EQ(are_short_numbers(w.white, w.point, w.sign, w.mark, w.range), row.numbers)
+            << '"' << row.text << '"';
     }
 }
 
-TEST(plain_decimals, eight_digits_at_once)
+// Every text of up to six bytes from the alphabet of numbers, as one
+// token: the masks pass it exactly when it is a number (the plain reading's
+// grammar) with at most two exponent digits.
+TEST(short_numbers, every_short_text_against_the_grammar)
+{
+    const std::string alphabet = "0.+-eE";
+    int failures = 0;
+    for (std::size_t length = 1; length <= 6; ++length) {
+        std::size_t count = 1;
+        for (std::size_t i = 0; i < length; ++i)
+            count *= alphabet.size();
+        for (std::size_t code = 0; code < count; ++code) {
+            std::string token;
+            for (std::size_t c = code, i = 0; i < length; ++i, c /= alphabet.size())
+                token += alphabet[c % alphabet.size()];
+            const std::size_t mark = token.find_first_of("eE");
+            const std::size_t exponent_digits =
+                mark == std::string::npos
+                    ? 0
+                    : token.size() - mark - 1
+                          - (mark + 1 < token.size() && (token[mark + 1] == '+' || token[mark + 1] == '-'));
+            const bool expected = plain_reading::is_number(token) && exponent_digits <= 2;
+            const window_tp w = window_of(token, length);
+            if (are_short_numbers(w.white, w.point, w.sign, w.mark, w.range) != expected
+                && ++failures <= 5)
+                ADD_FAILURE() << '"' << token << "\" expected " << expected;
+        }
+    }
+}
+
+TEST(short_numbers, eight_digits_at_once)
 {
     std::mt19937_64 generator(8);
     for (int k = 0; k < 100000; ++k) {
@@ -258,13 +320,18 @@ std::string random_token(std::mt19937_64& generator)
         return digits(1 + generator() % 8) + ".";
     if (shape < 82)
         return digits(9 + generator() % 12) + "." + digits(generator() % 12);
-    if (shape < 88)
+    if (shape < 86)
         return digits(1) + "." + digits(5) + "e-" + digits(2);
+    if (shape < 88)
+        return (generator() % 2 ? "-" : "") + digits(1) + "." + digits(generator() % 6) + "e+"
+               + digits(2);
     if (shape < 92)
         return (generator() % 2 ? "-" : "+") + digits(1) + "." + digits(4);
     if (shape < 95)
-        return "1e" + digits(1 + generator() % 3);  // at times beyond double
-    const char* faults[] = {".", "1.2.3", "x", "1e", "--1", "..5", "5..", "0x1", "\x01", "1.5\xff"};
+        return std::string(generator() % 2 ? "-" : "") + (generator() % 2 ? "1e" : "1E")
+               + (generator() % 2 ? "" : "-") + digits(1 + generator() % 3);  // at times beyond double
+    const char* faults[] = {".", "1.2.3", "x", "1e", "--1", "..5", "5..", "0x1", "\x01", "1.5\xff",
+                            "1e5e5", "+", "1-2", "e5", "1e+", "-.e1", "1e5.5", "inf", "nan"};
     return faults[generator() % std::size(faults)];
 }
 
@@ -302,7 +369,7 @@ struct run_tp {
 };
 
 run_tp run_table(unsigned long n_blocks, unsigned long n_lines, unsigned long n_c12s,
-                 const std::string& input, std::size_t block_size, index_path_tp path)
+                 const std::string& input, std::size_t block_size, simd_path_tp path)
 {
     memory_source_tp in(input);
     string_sink_tp out;
@@ -317,7 +384,7 @@ run_tp run_table(unsigned long n_blocks, unsigned long n_lines, unsigned long n_
     return r;
 }
 
-class index_road_test : public ::testing::TestWithParam<index_path_tp> {};
+class index_road_test : public ::testing::TestWithParam<simd_path_tp> {};
 
 // Tables and messages (line numbers included) as the plain reading has them,
 // whatever the block size: from blocks that cut almost every record (off the
@@ -407,21 +474,33 @@ TEST_P(index_road_test, every_value_equals_strtod)
 }
 
 // The road takes every record written as the simulator writes them (six
-// significant digits, one record a line) that lies wholly in a read block.
+// significant digits, one record a line) that lies wholly in a read block:
+// t past 10^6 in exponent form, squared amplitudes down to 10^-9 (exponent
+// form below 10^-4), g_1 signed; so a road that silently stops taking signs
+// or exponents fails here.
 TEST_P(index_road_test, records_as_the_simulator_writes_them_stay_on_the_road)
 {
     SKIP_UNLESS_SUPPORTED(GetParam());
     std::mt19937_64 generator(6);
     std::uniform_real_distribution<double> uniform;
+    std::normal_distribution<double> normal;
     std::string input = "# t c_1_tilde_absq c_1_absq g_1\n";
-    const int n_records = 20000;  // about 700 KB: one block
+    const int n_records = 20000;  // about 800 KB: one block
     char text[128];
+    int signed_records = 0, exponent_records = 0;
     for (int k = 1; k <= n_records; ++k) {
-        // Values below 1e-4 take the exponent form, which is off the road.
-        const auto value = [&] { return 1e-4 + uniform(generator); };
-        std::snprintf(text, sizeof text, "%g %g %g %g\n", 0.001 * k, value(), value(), value());
+        const auto amplitude = [&] {
+            return k % 7 == 0 ? std::pow(10.0, -9 + 5 * uniform(generator)) : uniform(generator);
+        };
+        const double t = 0.001 * (999000000 + 100 * k);  // passes 10^6 halfway
+        std::snprintf(text, sizeof text, "%g %g %g %g\n", t, amplitude(), amplitude(),
+                      normal(generator));
         input += text;
+        signed_records += std::strchr(text, '-') != nullptr;
+        exponent_records += std::strchr(text, 'e') != nullptr;
     }
+    ASSERT_GT(signed_records, n_records / 3);
+    ASSERT_GT(exponent_records, n_records / 3);
     memory_source_tp in(input);
     record_reader_tp reader(in, "many", record_reader_tp::default_block_size,
                             record_reader_tp::default_max_token_size, GetParam());
@@ -432,6 +511,78 @@ TEST_P(index_road_test, records_as_the_simulator_writes_them_stay_on_the_road)
     EXPECT_EQ(reader.records_read_on_index(), reader.records_read());
 }
 
-INSTANTIATE_TEST_SUITE_P(paths, index_road_test, all_index_paths, index_path_test_name);
+// Third numbers of every sign, mantissa split and exponent, one record
+// each: every value equals strtod bit for bit, and the road settles exactly
+// those in its reach (at most eight digits before the point and sixteen in
+// all, a mantissa of at most 2^53, one or two exponent digits, a power of
+// ten from 10^-22 to 10^22 once the point is taken out).
+TEST_P(index_road_test, signed_and_exponent_values_equal_strtod)
+{
+    SKIP_UNLESS_SUPPORTED(GetParam());
+    std::mt19937_64 generator(99);
+    struct case_tp {
+        std::string token;
+        bool in_reach;
+    };
+    std::vector<case_tp> cases;
+    const auto digits = [&](int n) {
+        std::string t;
+        for (int i = 0; i < n; ++i)
+            t += static_cast<char>('0' + generator() % 10);
+        return t;
+    };
+    const char* signs[] = {"", "+", "-"};
+    const char* marks[] = {"e", "E"};
+    for (int integer = 0; integer <= 9; ++integer)
+        for (int fraction = 0; fraction <= 9; ++fraction) {
+            if (integer + fraction == 0)
+                continue;
+            for (int exponent = -40; exponent <= 40; ++exponent)
+                for (int form = 0; form < 3; ++form) {
+                    const std::string mantissa_int = digits(integer), mantissa_fraction = digits(fraction);
+                    std::string token = signs[generator() % 3] + mantissa_int;
+                    if (fraction > 0 || generator() % 2)
+                        token += "." + mantissa_fraction;
+                    bool in_reach = integer <= 8 && integer + fraction <= 16
+                                    && std::strtoull((mantissa_int + mantissa_fraction).c_str(),
+                                                     nullptr, 10) <= (1ULL << 53);
+                    if (form > 0 || exponent != 0) {
+                        char e[16];
+                        // One or two digits, the sign written or not; a third
+                        // digit (a leading zero) leaves the road.
+                        std::snprintf(e, sizeof e, form == 2 ? "%+03d" : exponent < 0 ? "%d" : "%+d",
+                                      exponent);
+                        token += marks[generator() % 2] + std::string(e);
+                        const std::size_t exponent_digits = std::strlen(e) - (e[0] == '+' || e[0] == '-');
+                        in_reach = in_reach && exponent_digits <= 2;
+                    }
+                    const int power = exponent - fraction;
+                    in_reach = in_reach && power >= -22 && power <= 22;
+                    cases.push_back({token, in_reach});
+                }
+        }
+    std::string input = "header\n";
+    for (const case_tp& c : cases)
+        input += "-1.5e+06 2 " + c.token + " -3e-05\n";
+    memory_source_tp in(input);
+    record_reader_tp reader(in, "many", record_reader_tp::default_block_size,
+                            record_reader_tp::default_max_token_size, GetParam());
+    reader.skip_header();
+    int failures = 0, settled = 0;
+    for (const case_tp& c : cases) {
+        const unsigned long long on_index = reader.records_read_on_index();
+        const double value = reader.read_c12();
+        const double reference = std::strtod(c.token.c_str(), nullptr);
+        const bool on_road = reader.records_read_on_index() > on_index;
+        if ((std::memcmp(&value, &reference, sizeof value) != 0 || on_road != c.in_reach)
+            && ++failures <= 5)
+            ADD_FAILURE() << c.token << ": " << hex(value) << " vs " << hex(reference)
+                          << ", on the road " << on_road << ", in reach " << c.in_reach;
+        settled += on_road;
+    }
+    EXPECT_GT(settled, 10000);
+}
+
+INSTANTIATE_TEST_SUITE_P(paths, index_road_test, all_simd_paths, simd_path_test_name);
 
 }  // namespace

@@ -251,6 +251,7 @@ TEST(rcrdtable_program, memory_limits_never_lose_finished_blocks)
             // failure, but it too must come before anything is read.
             const bool runtime_failed =
                 r.err.find("error while loading shared libraries") != std::string::npos
+                || r.err.find("cannot allocate TLS data structures") != std::string::npos
                 || r.err.find("terminate called") != std::string::npos;
             if (!runtime_failed) {
                 ++failed;

@@ -42,36 +42,6 @@ void fill_column(std::vector<float>& column, const branch_table_tp& table, float
 
 }  // namespace
 
-bool simd_path_supported(simd_path_tp path)
-{
-    switch (path) {
-    case simd_path_tp::plain: return true;
-    case simd_path_tp::avx2: return __builtin_cpu_supports("avx2");
-    case simd_path_tp::avx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")
-               && __builtin_cpu_supports("avx512bw");
-    }
-    return false;
-}
-
-simd_path_tp best_simd_path()
-{
-    for (simd_path_tp path : {simd_path_tp::avx512, simd_path_tp::avx2})
-        if (simd_path_supported(path))
-            return path;
-    return simd_path_tp::plain;
-}
-
-const char* simd_path_name(simd_path_tp path)
-{
-    switch (path) {
-    case simd_path_tp::plain: return "plain";
-    case simd_path_tp::avx2: return "avx2";
-    case simd_path_tp::avx512: return "avx512";
-    }
-    return "unknown";
-}
-
 void screen_columns_tp::columns_tp::fill(const branch_table_tp& branch_1, bool mirrored)
 {
     fill_column(P_mb, branch_1, padding_P, [](const branch_tp& b) { return b.P_mb; });

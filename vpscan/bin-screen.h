@@ -6,21 +6,13 @@
 #include "branch-tables.h"
 #include "screen-kernel.h"
 #include "shared-kept.h"
+#include "simd-path.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class min_s_vps_tp;
-
-// The vector code of the first stage, chosen at run time from what the
-// processor has; every path gives the same flags up to its margins and the
-// same store in the end.
-enum class simd_path_tp { plain, avx2, avx512 };
-
-simd_path_tp best_simd_path();
-bool simd_path_supported(simd_path_tp path);
-const char* simd_path_name(simd_path_tp path);
 
 // Branch 1 of one (a, b) pair's groups for the first stage: single-precision
 // columns over beta_1 for the equal-gamma and the crossed groups, padded to

@@ -1,0 +1,73 @@
+// The byte index's one loop, included by byte-index.cpp (SSE2),
+// byte-index-avx2.cpp and byte-index-avx512.cpp, each with its own vector
+// type. Nothing here calls a function shared with other code, the standard
+// library's included: a copy compiled for AVX2 could be the one the linker
+// keeps for everyone.
+//
+// A vector type bytes_tp provides, for `width` bytes at a time:
+//   load(p): the bytes at p;            lanes_tp: a per-byte truth value
+//   equal(v, c): the bytes equal to c;  up_to(v, low, n): low <= byte <= low + n
+//   either(a, b): a or b;               bits(a): the lanes as bits, byte 0 the lowest
+//   lower_case(v): the bytes with bit 5 set (a letter in lower case)
+//   counter_tp, add_count(counter, lanes), counted(counter): the line feeds of
+//   at most words_per_count words.
+#pragma once
+
+#include "byte-classes.h"
+
+namespace byte_classes {
+
+// The masks of `width` bytes; `plain` holds every byte that a plain decimal
+// holds: a digit, a point or white space.
+struct lane_bits_tp {
+    std::uint64_t white, point, sign, mark, plain;
+};
+
+template <class bytes_tp>
+inline lane_bits_tp classify_lanes(const char* p, typename bytes_tp::counter_tp& line_feeds)
+{
+    using B = bytes_tp;
+    const auto bytes = B::load(p);
+    B::add_count(line_feeds, B::equal(bytes, '\n'));
+    // White space is the blank or one of the five controls from '\t' to '\r'.
+    const auto white = B::either(B::equal(bytes, ' '), B::up_to(bytes, '\t', 4));
+    const auto point = B::equal(bytes, '.');
+    const auto sign = B::either(B::equal(bytes, '+'), B::equal(bytes, '-'));
+    const auto mark = B::equal(B::lower_case(bytes), 'e');  // 'e' or 'E', and no other byte
+    const auto digit = B::up_to(bytes, '0', 9);
+    const auto plain = B::either(B::either(white, point), digit);
+    return {B::bits(white), B::bits(point), B::bits(sign), B::bits(mark), B::bits(plain)};
+}
+
+template <class bytes_tp>
+inline word_classes_tp classify_word(const char* data, typename bytes_tp::counter_tp& line_feeds)
+{
+    std::uint64_t white = 0, point = 0, sign = 0, mark = 0, plain = 0;
+    for (unsigned k = 0; k < index_word_size / bytes_tp::width; ++k) {
+        const lane_bits_tp lanes = classify_lanes<bytes_tp>(data + k * bytes_tp::width, line_feeds);
+        const unsigned shift = k * bytes_tp::width;  // below 64
+        white |= lanes.white << shift;
+        point |= lanes.point << shift;
+        sign |= lanes.sign << shift;
+        mark |= lanes.mark << shift;
+        plain |= lanes.plain << shift;
+    }
+    // See word_classes_tp: the points, and the bytes that are none of the classes.
+    return {white, point | ~(plain | sign | mark), mark, ~plain};
+}
+
+template <class bytes_tp>
+inline std::size_t classify_words(const char* data, std::size_t n_words, word_classes_tp* classes)
+{
+    std::size_t total = 0;
+    for (std::size_t w = 0; w < n_words;) {
+        typename bytes_tp::counter_tp line_feeds = bytes_tp::no_count();
+        const std::size_t run_end = n_words - w < words_per_count ? n_words : w + words_per_count;
+        for (; w < run_end; ++w)
+            classes[w] = classify_word<bytes_tp>(data + w * index_word_size, line_feeds);
+        total += bytes_tp::counted(line_feeds);
+    }
+    return total;
+}
+
+}  // namespace byte_classes
