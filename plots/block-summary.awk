@@ -1,14 +1,19 @@
 # A rcrdtable table in one pass: per element the running mean and sum of
 # squared deviations (Welford's update, stable for many blocks), and the
-# values of the first `keep` blocks. Writes to the file `summary` one line
+# values of the first `keep` blocks. Writes to the file named by the
+# environment's SUMMARY one line
 # per element: its index from 0, the mean over the B blocks, mean - se,
 # mean + se (se = sd / sqrt(B), sd the standard deviation across blocks; 0
 # for a single block), then the kept blocks' values. Prints "B WIDTH SHOWN"
 # on standard output; a ragged line, a value that is not a number or an
 # empty table is reported on standard error with status 1.
 #
-# usage: awk -v keep=K -v summary=FILE -f block-summary.awk TABLE
-BEGIN { blocks = 0 }  # a number from the start: it is also an array subscript
+# usage: SUMMARY=FILE awk -v keep=K -f block-summary.awk < TABLE
+BEGIN {
+  blocks = 0  # a number from the start: it is also an array subscript
+  summary = ENVIRON["SUMMARY"]
+  if (summary == "") { print "SUMMARY names no file" > "/dev/stderr"; bad = 1; exit 1 }
+}
 NF == 0 { next }
 {
   if (width == 0) width = NF

@@ -1,9 +1,11 @@
 # Shared by the plotting wrappers (sourced, not run): messages under the
 # wrapper's own name, the checks before gnuplot runs, and a PNG that appears
-# only when complete. The wrapper sets `usage` before sourcing.
+# only when complete. The wrapper sets `usage` and `plots_dir` (the folder of
+# this file and of the gnuplot and awk scripts) before sourcing.
 
-program=$(basename "$0")
-here=$(cd "$(dirname "$0")" && pwd)
+program=$(basename -- "$0")
+# CDPATH would make cd print the folder into `here`.
+here=$(CDPATH='' cd -- "$plots_dir" && pwd)
 temporary_files=()
 
 # Removes whatever this run made but did not finish.
@@ -26,6 +28,27 @@ usage_error() {
 input_error() {
   echo "$program: $*" >&2
   exit 1
+}
+
+# A temporary file, removed at exit, into the variable named NAME.
+temporary_file() {  # NAME
+  local file
+  file=$(mktemp 2>/dev/null) || input_error "cannot make a temporary file in ${TMPDIR:-/tmp}"
+  temporary_files+=("$file")
+  printf -v "$1" '%s' "$file"
+}
+
+# Runs awk on the table (from standard input: a file name is never taken for
+# an option or an assignment) with the arguments before it; prints awk's
+# standard output. A failure is an input error with awk's first line of
+# complaint (its standard error, kept apart from the output) and the table.
+# The caller runs it in $(...) and exits when it fails.
+checked_awk() {  # ERRORS_FILE TABLE AWK_ARG...
+  local errors=$1 table=$2
+  shift 2
+  if ! awk "$@" < "$table" 2>"$errors"; then
+    input_error "$(head -n 1 -- "$errors"): $table"
+  fi
 }
 
 require_gnuplot() {

@@ -1,7 +1,9 @@
 # gnuplot -c vpscan-frontier.gp PNG TABLE TITLE STEPS BINS OCCUPIED W H
 # Three panels over vp from 0 to 1/12: the least s; the amplitudes of the
-# configuration that reaches it; its parameters. Each series has its own
-# marker and colour, joined by thin lines in bin (that is vp) order.
+# configuration that reaches it; its parameters. The least s is joined in bin
+# (that is vp) order; the amplitudes and parameters are points only, each
+# series with its own marker and colour: neighbouring bins may keep
+# configurations with the branches swapped, and lines would zigzag between them.
 png = ARG1; table = ARG2; title = ARG3; steps = int(ARG4); bins = int(ARG5)
 occupied = int(ARG6); w = int(ARG7); h = int(ARG8)
 set terminal pngcairo size w,h font ",11"
@@ -11,10 +13,11 @@ set datafile commentschars "#"
 set multiplot layout 3,1 title sprintf("%s\n{/*0.8 grid of %d steps per index, %d bins; %d bins occupied}", \
     title, steps, bins, occupied) enhanced
 set grid
-set key outside right top
-# The same plot area in every panel, whatever the width of its key.
+# The legend in one row above each panel, so that the panels keep the width.
+set key outside top center horizontal noenhanced
+# The same plot area in every panel.
 set lmargin at screen 0.09
-set rmargin at screen 0.84
+set rmargin at screen 0.97
 set xrange [0:1.0/12]
 set xtics 0.01
 set xlabel "vp"
@@ -22,7 +25,9 @@ set xlabel "vp"
 set title "least s"
 set ylabel "s"
 set yrange [0:*]
-plot table using 2:3 with linespoints lw 1 lc rgb "#0044aa" pointtype 7 pointsize 0.6 title "least s"
+set key off  # one series, named by the panel's title
+plot table using 2:3 with linespoints lw 1 lc rgb "#0044aa" pointtype 7 pointsize 0.6 notitle
+set key
 
 # Four clearly distinct colours and four marker shapes per panel.
 colours = "#4477aa #ee6677 #228833 #aa3377"
@@ -31,11 +36,11 @@ set yrange [-0.05:1.05]
 set ylabel "value"
 set title "amplitudes of the kept configuration"
 amplitudes = "a_0 a_1 b_0 b_1"
-plot for [i=1:4] table using 2:(column(i + 3)) with linespoints lw 0.6 \
+plot for [i=1:4] table using 2:(column(i + 3)) with points \
      lc rgb word(colours, i) pointtype int(word(markers, i)) pointsize 0.8 title word(amplitudes, i)
 
 set title "parameters of the kept configuration"
 parameters = "beta_0 beta_1 gamma_0 gamma_1"
-plot for [i=1:4] table using 2:(column(i + 7)) with linespoints lw 0.6 \
+plot for [i=1:4] table using 2:(column(i + 7)) with points \
      lc rgb word(colours, i) pointtype int(word(markers, i)) pointsize 0.8 title word(parameters, i)
 unset multiplot

@@ -66,6 +66,7 @@ expect_png rcrdtable-lines 1000x600 "$work/many.table" --lines 0
 expect_png rcrdtable-lines 1000x600 "$work/many.table" --lines 100
 expect_png rcrdtable-lines 1000x600 "$work/one.table" --dt 2.5e-3
 expect_png rcrdtable-lines 1000x600 "$work/single-value.table"
+expect_png rcrdtable-lines 1000x600 "$work/many.table" --dt 0.5 --xlabel "t (µs)" --block-lines 4 --lines 12
 expect_png vpscan-convergence 1000x700 "$work/grid-10.table"
 expect_png vpscan-convergence 1000x700 "$work/small.table"
 rm -rf "$work/out" && mkdir "$work/out"
@@ -111,6 +112,32 @@ expect_refusal rcrdtable-lines 1 "line 2, value 2 is not a number: abc" "$work/w
 expect_refusal rcrdtable-lines 2 "--dt needs a positive number" "$work/many.table" "$png" --dt 0
 expect_refusal rcrdtable-lines 2 "--dt needs a positive number" "$work/many.table" "$png" --dt -1
 expect_refusal rcrdtable-lines 2 "--lines needs a whole number" "$work/many.table" "$png" --lines -2
+expect_refusal rcrdtable-lines 2 "--block-lines needs a whole number" "$work/many.table" "$png" --block-lines 0
+expect_refusal rcrdtable-lines 2 "--xlabel needs a value" "$work/many.table" "$png" --xlabel
+
+# Names that awk or cd could misread: a table named like an awk assignment or
+# an option, a folder with a backslash, run under a set CDPATH; every script
+# still draws, and its errors come on standard error alone.
+mkdir -p "$work/odd\\folder"
+cp "$work/many.table" "$work/odd\\folder/x=1.table"
+cp "$work/small.table" "$work/odd\\folder/-small.table"
+for case in "rcrdtable-lines|$work/odd\\folder/x=1.table" "vpscan-frontier|$work/odd\\folder/-small.table" \
+            "vpscan-convergence|$work/odd\\folder/-small.table"; do
+  script=${case%%|*} table=${case#*|}
+  rm -rf "$work/out" && mkdir "$work/out"
+  (cd "$work" && CDPATH=/ "$source_dir/plots/$script" "$table" "$work/out/p.png" > "$work/stdout" 2> "$work/stderr") \
+    || fail "$script on $table under CDPATH: $(cat "$work/stderr")"
+  [ -s "$work/out/p.png" ] || fail "$script on $table: no picture"
+  [ ! -s "$work/stdout" ] || fail "$script on $table wrote to standard output: $(cat "$work/stdout")"
+done
+for script in rcrdtable-lines vpscan-frontier; do
+  "$source_dir/plots/$script" "$work/word.table" "$png" > "$work/stdout" 2>/dev/null && fail "$script took a bad table"
+  [ ! -s "$work/stdout" ] || fail "$script printed its error to standard output"
+done
+# No temporary file to be had: one line, status 1, not a silent exit.
+err=$(TMPDIR="$work/no-such-folder" "$source_dir/plots/rcrdtable-lines" "$work/many.table" "$png" 2>&1) && fail "rcrdtable-lines without a temporary folder succeeded"
+[[ "$err" == "rcrdtable-lines: cannot make a temporary file in $work/no-such-folder" ]] \
+  || fail "rcrdtable-lines without a temporary folder: \"$err\""
 
 # A failure replaces nothing: an earlier picture of the same name stays.
 "$source_dir/plots/rcrdtable-lines" "$work/one.table" "$png"
@@ -122,7 +149,7 @@ cmp -s "$png" "$work/earlier.png" || fail "a refused run changed the earlier pic
 # of the mean and the standard error over the blocks, element by element.
 check_summary() {  # table keep
   local summary="$work/summary.txt" counts
-  counts=$(awk -v keep="$2" -v summary="$summary" -f "$source_dir/plots/block-summary.awk" "$1")
+  counts=$(SUMMARY=$summary awk -v keep="$2" -f "$source_dir/plots/block-summary.awk" < "$1")
   awk -v counts="$counts" -v keep="$2" '
     FNR == NR { for (i = 1; i <= NF; i++) { v[NR, i] = $i; sum[i] += $i } blocks = NR; width = NF; next }
     FNR == 1 {
@@ -152,7 +179,7 @@ check_summary "$work/one.table" 5
 check_summary "$work/single-value.table" 0
 printf '1 2 \n3 6 \n8 1 \n' > "$work/known.table"
 check_summary "$work/known.table" 2
-awk -v keep=1 -v summary="$work/known.txt" -f "$source_dir/plots/block-summary.awk" "$work/known.table" >/dev/null
+SUMMARY="$work/known.txt" awk -v keep=1 -f "$source_dir/plots/block-summary.awk" < "$work/known.table" >/dev/null
 # Element 0: 1, 3, 8: mean 4, sd sqrt(13), se sqrt(13/3).
 awk 'NR == 1 && ($2 != 4 || ($4 - $2 - sqrt(13 / 3)) ^ 2 > 1e-24 || $5 != 1) { exit 1 }' "$work/known.txt" \
   || fail "block summary of a known table: $(head -1 "$work/known.txt")"
