@@ -1,6 +1,5 @@
 # Install rules: the programs with their man pages, and the seriesguess
 # module as a CMake package (find_package(QavrinToolkit CONFIG)).
-option(QAVRIN_INSTALL "Generate the toolkit's install rules" ${PROJECT_IS_TOP_LEVEL})
 if(NOT QAVRIN_INSTALL)
   return()
 endif()
@@ -12,6 +11,15 @@ if(QAVRIN_BUILD_PROGRAMS)
   install(TARGETS vpscan rcrdtable RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/docs/man/vpscan.1 ${PROJECT_SOURCE_DIR}/docs/man/rcrdtable.1
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The plot scripts beside the programs; what they source and run lies in
+  # share/qavrin-toolkit/plots, where they look when it is not beside them.
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/plots/vpscan-frontier ${PROJECT_SOURCE_DIR}/plots/rcrdtable-lines
+                   ${PROJECT_SOURCE_DIR}/plots/vpscan-convergence
+          DESTINATION bin)
+  install(FILES ${PROJECT_SOURCE_DIR}/plots/plot-common.sh ${PROJECT_SOURCE_DIR}/plots/block-summary.awk
+                ${PROJECT_SOURCE_DIR}/plots/vpscan-frontier.gp ${PROJECT_SOURCE_DIR}/plots/rcrdtable-lines.gp
+                ${PROJECT_SOURCE_DIR}/plots/vpscan-convergence.gp
+          DESTINATION share/qavrin-toolkit/plots)
 endif()
 
 # The strategy's objects are linked into the simulator; its headers and, when

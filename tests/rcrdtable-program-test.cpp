@@ -208,7 +208,8 @@ TEST(rcrdtable_program, memory_exhausted_when_the_line_is_made)
 // before the first read, so a failure comes before anything is read or
 // written; in particular a record that lies across the first 1 MiB read
 // block, which once made the buffer grow, needs nothing more, and no
-// finished block is lost. The limit sweeps the window where allocation fails.
+// finished block is lost. The limit sweeps the window where allocation fails
+// (every MEMORY_SWEEP_STEP_KB kilobytes).
 TEST(rcrdtable_program, memory_limits_never_lose_finished_blocks)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -237,7 +238,7 @@ TEST(rcrdtable_program, memory_limits_never_lose_finished_blocks)
         const run_program::result_tp full = run(command);
         ASSERT_EQ(full.status, 0) << c.counts << ": " << full.err;
         int completed = 0, failed = 0;
-        for (int limit_kb = 4000; limit_kb <= 12000; limit_kb += 50) {
+        for (int limit_kb = 4000; limit_kb <= 12000; limit_kb += MEMORY_SWEEP_STEP_KB) {
             const run_program::result_tp r =
                 run("ulimit -v " + std::to_string(limit_kb) + "; " + command);
             const std::string at = "rcrdtable " + c.counts + " under " + std::to_string(limit_kb) + " KB";
