@@ -57,7 +57,7 @@ class screen_tp {
 public:
     screen_tp(const min_s_vps_tp& store, simd_path_tp path);
 
-    // s of the record bin k now holds.
+    // s of the record bin k now holds (the bound never rises above an adopted s).
     void set_kept(std::int32_t k, double s);
 
     // Takes from the shared kept s every bin's nextafter(s, +inf) where that

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "bin-screen.h"
+#include "done-slices.h"
 #include "min-s-vps.h"
+#include "shared-kept.h"
 
 #include <atomic>
 #include <chrono>
@@ -48,14 +50,26 @@ struct parallel_run_tp {
     // Set by the caller (or its watcher) to end the scan early.
     std::atomic<bool>* stop = nullptr;
     // Called from the calling thread about every `interval` while the
-    // threads work, with the number of slices finished.
+    // threads work, with the number of slices this call has finished.
     std::function<void(std::int32_t slices_done)> watch;
     std::chrono::milliseconds interval{250};
+    // The slices to scan, in increasing order; empty: every slice not done yet.
+    std::vector<std::int32_t> slices;
+    // Kept s shared beyond this call (other processes feed it too); null:
+    // the call's own. Either way it starts from the done slices' least s.
+    shared_kept_tp* shared = nullptr;
 };
 
-// Offers every slice of the store's grid (n_steps_mb >= 2 values per index)
-// and merges what the threads kept into `store`, which is left exactly as
-// sample() would leave it. Returns false, with the store incomplete, when
-// run.stop was set before the end. An exception in a thread (out of memory)
+// Scans the run's slices of done's grid (n_steps >= 2 values per index) on
+// run.n_threads threads and commits each finished slice to `done`: each
+// thread scans a slice into a store of its own, emptied by the commit (see
+// the argument above: it holds for stores that start empty at every slice).
+// Returns false when run.stop was set before the end; `done` then holds the
+// slices that finished, exactly. An exception in a thread (out of memory)
 // stops the others and is rethrown here.
+bool sample_in_parallel(done_slices_tp& done, const parallel_run_tp& run);
+
+// Every slice of the store's grid, merged into `store` (empty), which is
+// left exactly as sample() would leave it. False, with the store
+// incomplete, when run.stop was set before the end.
 bool sample_in_parallel(min_s_vps_tp& store, const parallel_run_tp& run);

@@ -1,0 +1,126 @@
+#include "done-slices.h"
+
+#include "accurate-figures.h"
+#include "sample-in-parallel.h"
+
+#include <limits>
+#include <utility>
+
+std::vector<kept_record_tp> kept_records(const min_s_vps_tp& store)
+{
+    std::vector<kept_record_tp> records;
+    for (std::size_t k = 0; k < store.bins_mb.size(); ++k)
+        if (const s_vp_tp* r = store.bins_mb[k].get())
+            records.push_back({static_cast<std::int32_t>(k), r->i_a_0_mb, r->i_b_0_mb,
+                               r->i_beta_0_mb, r->i_beta_1_mb, r->i_gamma_0_mb, r->i_gamma_1_mb});
+    return records;
+}
+
+std::unique_ptr<s_vp_tp> rebuilt_record(const min_s_vps_tp& store, const kept_record_tp& record)
+{
+    const std::int32_t i_max = store.n_steps_mb - 1;
+    for (std::int32_t index : {record.i_a_0, record.i_b_0, record.i_beta_0, record.i_beta_1,
+                               record.i_gamma_0, record.i_gamma_1})
+        if (index < 0 || index > i_max)
+            return nullptr;
+    if (record.bin < 0 || static_cast<std::size_t>(record.bin) >= store.bins_mb.size())
+        return nullptr;
+    // As try_to_store builds an offer.
+    auto r = std::make_unique<s_vp_tp>(record.i_a_0, record.i_b_0, record.i_beta_0,
+                                       record.i_beta_1, record.i_gamma_0, record.i_gamma_1, i_max);
+    if (store.arithmetic_mb == arithmetic_tp::accurate)
+        accurate::refigure(*r);
+    if (store.bin_index(r->vp_mb) != record.bin)
+        return nullptr;
+    return r;
+}
+
+bool merge_records(min_s_vps_tp& store, const std::vector<kept_record_tp>& records)
+{
+    std::vector<std::unique_ptr<s_vp_tp>> rebuilt;
+    rebuilt.reserve(records.size());
+    for (const kept_record_tp& record : records) {
+        rebuilt.push_back(rebuilt_record(store, record));
+        if (!rebuilt.back())
+            return false;
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        std::unique_ptr<s_vp_tp>& bin = store.bins_mb[static_cast<std::size_t>(records[i].bin)];
+        std::vector<std::unique_ptr<s_vp_tp>> candidates;
+        candidates.push_back(std::move(bin));
+        candidates.push_back(std::move(rebuilt[i]));
+        bin = merge_bin(std::move(candidates));
+    }
+    return true;
+}
+
+done_slices_tp::done_slices_tp(std::int32_t n_steps, std::int32_t n_bins, arithmetic_tp arithmetic)
+    : n_steps_mb{n_steps}, store_mb(n_steps, n_bins, arithmetic),
+      done_mb(static_cast<std::size_t>(n_steps > 0 ? n_steps : 0), 0)
+{
+}
+
+void done_slices_tp::commit(std::int32_t slice, min_s_vps_tp& slice_store)
+{
+    const std::lock_guard<std::mutex> lock(mutex_mb);
+    merge_into(store_mb, slice_store);
+    std::uint8_t& done = done_mb.at(static_cast<std::size_t>(slice));
+    count_mb += done == 0;
+    done = 1;
+}
+
+bool done_slices_tp::add(const std::vector<std::uint8_t>& slices,
+                         const std::vector<kept_record_tp>& records)
+{
+    if (slices.size() != done_mb.size())
+        return false;
+    const std::lock_guard<std::mutex> lock(mutex_mb);
+    if (!merge_records(store_mb, records))
+        return false;
+    for (std::size_t i = 0; i < slices.size(); ++i)
+        if (slices[i] && !done_mb[i]) {
+            done_mb[i] = 1;
+            ++count_mb;
+        }
+    return true;
+}
+
+bool done_slices_tp::is_done(std::int32_t slice) const
+{
+    const std::lock_guard<std::mutex> lock(mutex_mb);
+    return done_mb.at(static_cast<std::size_t>(slice)) != 0;
+}
+
+std::int32_t done_slices_tp::count() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_mb);
+    return count_mb;
+}
+
+std::vector<std::uint8_t> done_slices_tp::slices() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_mb);
+    return done_mb;
+}
+
+std::vector<kept_record_tp> done_slices_tp::records() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_mb);
+    return kept_records(store_mb);
+}
+
+std::vector<double> done_slices_tp::least_s() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_mb);
+    std::vector<double> least(store_mb.bins_mb.size(), std::numeric_limits<double>::infinity());
+    for (std::size_t k = 0; k < least.size(); ++k)
+        if (const s_vp_tp* r = store_mb.bins_mb[k].get())
+            least[k] = r->s_mb;
+    return least;
+}
+
+void done_slices_tp::move_into(min_s_vps_tp& store)
+{
+    const std::lock_guard<std::mutex> lock(mutex_mb);
+    merge_into(store, store_mb);
+}
