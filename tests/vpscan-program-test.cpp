@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -163,6 +164,11 @@ TEST(vpscan_program, refuses_bad_options_before_any_work)
         {"--threads 1025", "vpscan: --threads: 1025 is out of range (0 to 1024)"},
         {"--threads two", "vpscan: --threads: 'two' is not a whole number"},
         {"--jobs 2", "vpscan: unknown option '--jobs'"},
+        {"--checkpoint", "vpscan: --checkpoint needs a value"},
+        {"--checkpoint=", "vpscan: --checkpoint: an empty file name"},
+        {"--resume ''", "vpscan: --resume: an empty file name"},
+        {"--checkpoint-every 5", "vpscan: --checkpoint-every needs --checkpoint"},
+        {"--checkpoint c --checkpoint-every 0", "vpscan: --checkpoint-every: 0 is out of range (1 to 86400)"},
         {"-h", "vpscan: unexpected argument '-h'"},
         {"40", "vpscan: unexpected argument '40'"},
     };
@@ -310,6 +316,150 @@ TEST(vpscan_program, an_interrupted_run_writes_no_table)
         std::remove(out.c_str());
         std::remove(err.c_str());
     }
+}
+
+// Starts vpscan with the arguments, its standard output and error to files;
+// returns its process.
+pid_t start_vpscan(const std::vector<std::string>& arguments, const std::string& out,
+                   const std::string& err)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGINT, SIG_DFL);
+        if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+            _exit(127);
+        std::vector<char*> argv{const_cast<char*>(VPSCAN_PATH)};
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(VPSCAN_PATH, argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+int wait_for(pid_t child)
+{
+    int raw = 0;
+    if (waitpid(child, &raw, 0) != child)
+        return -1;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+// Interrupted by SIGTERM or SIGINT, or killed outright (SIGKILL: only the
+// last periodic checkpoint is left), at several points, then resumed, once
+// or again and again: always the table of the uninterrupted run, byte for
+// byte; and a checkpoint that was written stays a checkpoint.
+TEST(vpscan_program, resumed_runs_write_the_uninterrupted_table)
+{
+    const std::vector<std::string> grid = {"--steps", "200", "--bins", "3000", "--digits", "17"};
+    const run_program::result_tp whole =
+        run_program::run(vpscan + " --steps 200 --bins 3000 --digits 17 --threads 2");
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::string checkpoint = ::testing::TempDir() + "vpscan-checkpoint.txt";
+    const std::string out = ::testing::TempDir() + "resumed.out", err = ::testing::TempDir() + "resumed.err";
+    const struct {
+        int signal_number;
+        int after_ms;
+        const char* threads;
+    } cases[] = {{SIGTERM, 300, "1"}, {SIGINT, 700, "2"}, {SIGKILL, 1500, "1"}, {SIGKILL, 1200, "2"}};
+    for (const auto& c : cases) {
+        std::remove(checkpoint.c_str());
+        std::vector<std::string> arguments = grid;
+        for (const char* a : {"--checkpoint", checkpoint.c_str(), "--checkpoint-every", "1", "--threads", c.threads})
+            arguments.push_back(a);
+        const std::string at = "signal " + std::to_string(c.signal_number) + " after "
+                               + std::to_string(c.after_ms) + " ms";
+        pid_t child = start_vpscan(arguments, out, err);
+        ASSERT_GT(child, 0);
+        usleep(static_cast<useconds_t>(c.after_ms) * 1000);
+        kill(child, c.signal_number);
+        const int status = wait_for(child);
+        if (status == 0) {
+            // It finished first (a fast machine): the table is the whole one.
+            EXPECT_EQ(run_program::read_file(out), whole.out) << at;
+            continue;
+        }
+        EXPECT_EQ(status, 128 + c.signal_number) << at;
+        EXPECT_EQ(run_program::read_file(out), "") << at;
+        if (c.signal_number != SIGKILL) {
+            EXPECT_NE(run_program::read_file(err).find("slices saved in " + checkpoint), std::string::npos)
+                << at << ": " << run_program::read_file(err);
+        }
+        // Resumed, and interrupted once more on the way when there is time.
+        arguments.insert(arguments.end(), {"--resume", checkpoint});
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            child = start_vpscan(arguments, out, err);
+            if (attempt == 0) {
+                usleep(400 * 1000);
+                kill(child, SIGTERM);
+            }
+            const int resumed = wait_for(child);
+            if (resumed == 0)
+                break;
+            EXPECT_EQ(resumed, 128 + SIGTERM) << at << ": " << run_program::read_file(err);
+        }
+        EXPECT_EQ(run_program::read_file(out), whole.out) << at << ": " << run_program::read_file(err);
+    }
+    std::remove(checkpoint.c_str());
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+}
+
+// A checkpoint of another run, or one damaged or cut short, is refused with
+// one line and status 1 before any work: no table, no progress.
+TEST(vpscan_program, refuses_checkpoints_it_cannot_resume)
+{
+    const std::string checkpoint = ::testing::TempDir() + "refused-checkpoint.txt";
+    const run_program::result_tp made =
+        run_program::run(vpscan + " --steps 30 --bins 500 --checkpoint " + run_program::quoted(checkpoint));
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string text = run_program::read_file(checkpoint);
+    std::string flipped = text;
+    flipped[text.size() / 2] ^= 0x01;
+    const std::string damaged_path = ::testing::TempDir() + "damaged-checkpoint.txt";
+    const struct {
+        std::string options;
+        std::string contents;  // of the checkpoint resumed from
+        std::string message;
+    } cases[] = {
+        {"--steps 31 --bins 500", text, "it is of another run (30 steps, not 31)"},
+        {"--steps 30 --bins 501", text, "it is of another run (500 bins, not 501)"},
+        {"--steps 30 --bins 500 --arithmetic specified", text,
+         "it is of another run (accurate arithmetic, not specified)"},
+        {"--steps 30 --bins 500", flipped, "it is damaged (its checksum does not match its contents)"},
+        {"--steps 30 --bins 500", text.substr(0, text.size() - 30),
+         "it is truncated (no checksum line at its end)"},
+        {"--steps 30 --bins 500", "", "it is empty"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(damaged_path, std::ios::binary) << c.contents;
+        const run_program::result_tp r =
+            run_program::run(vpscan + " " + c.options + " --resume " + run_program::quoted(damaged_path));
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_EQ(r.out, "") << c.message;
+        // (The specified arithmetic's warning may come first.)
+        const std::string said = "vpscan: cannot resume from " + damaged_path + ": " + c.message + "\n";
+        ASSERT_GE(r.err.size(), said.size()) << r.err;
+        EXPECT_EQ(r.err.substr(r.err.size() - said.size()), said);
+        EXPECT_EQ(r.err.find("slices"), std::string::npos) << "work began: " << r.err;
+    }
+    const run_program::result_tp missing = run_program::run(vpscan + " --steps 30 --resume /no/such/checkpoint");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "vpscan: cannot resume from /no/such/checkpoint: No such file or directory\n");
+    // A checkpoint that cannot be written is found before any work too.
+    const run_program::result_tp unwritable =
+        run_program::run(vpscan + " --steps 30 --checkpoint /no/such/folder/c.txt");
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.out, "");
+    EXPECT_EQ(unwritable.err, "vpscan: cannot write the checkpoint /no/such/folder/c.txt: No such file or directory\n");
+    // The finished run's checkpoint gives its table at once.
+    const run_program::result_tp again = run_program::run(
+        vpscan + " --steps 30 --bins 500 --resume " + run_program::quoted(checkpoint));
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, run_program::run(vpscan + " --steps 30 --bins 500").out);
+    std::remove(checkpoint.c_str());
+    std::remove(damaged_path.c_str());
 }
 
 }  // namespace

@@ -32,6 +32,14 @@ std::int64_t whole_number(std::string_view option, const std::string& text, std:
     return value;
 }
 
+// A file's name: anything but empty.
+std::string file_name(std::string_view option, const std::string& text)
+{
+    if (text.empty())
+        throw option_error_tp(std::string(option) + ": an empty file name");
+    return text;
+}
+
 arithmetic_tp arithmetic_named(const std::string& text)
 {
     if (text == "specified")
@@ -60,7 +68,8 @@ bool scan_options_tp::is_default_run() const
 scan_options_tp parse_command_line(int argc, const char* const* argv)
 {
     scan_options_tp options;
-    bool seen_steps = false, seen_bins = false, seen_digits = false, seen_threads = false;
+    bool seen_steps = false, seen_bins = false, seen_digits = false, seen_threads = false,
+         seen_checkpoint = false, seen_resume = false, seen_every = false;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--help") {
@@ -84,6 +93,12 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
             seen = &seen_digits;
         else if (name == "--threads")
             seen = &seen_threads;
+        else if (name == "--checkpoint")
+            seen = &seen_checkpoint;
+        else if (name == "--resume")
+            seen = &seen_resume;
+        else if (name == "--checkpoint-every")
+            seen = &seen_every;
         else if (name != "--arithmetic")
             throw option_error_tp("unknown option '" + name + "'");
         std::string value;
@@ -106,9 +121,18 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
             options.digits = static_cast<int>(whole_number(name, value, min_digits, max_digits));
         else if (name == "--threads")
             options.n_threads = static_cast<int>(whole_number(name, value, 0, max_threads));
+        else if (name == "--checkpoint")
+            options.checkpoint_path = file_name(name, value);
+        else if (name == "--resume")
+            options.resume_path = file_name(name, value);
+        else if (name == "--checkpoint-every")
+            options.checkpoint_seconds =
+                static_cast<int>(whole_number(name, value, 1, max_checkpoint_seconds));
         else
             options.chosen_arithmetic = arithmetic_named(value);
     }
+    if (seen_every && options.checkpoint_path.empty())
+        throw option_error_tp("--checkpoint-every needs --checkpoint");
     return options;
 }
 
@@ -116,7 +140,8 @@ std::string usage_text()
 {
     std::ostringstream text;
     text << "usage: vpscan [--steps N] [--bins B] [--arithmetic specified|accurate] [--digits D]\n"
-            "              [--threads T] [--help] [--version]\n"
+            "              [--threads T] [--checkpoint FILE [--checkpoint-every SECONDS]]\n"
+            "              [--resume FILE] [--help] [--version]\n"
             "Keeps, for every bin of the figure vp, the configuration of the grid with the\n"
             "least s, and writes them as a table to standard output; progress goes to\n"
             "standard error. Without options: the fixed grid search of 100 steps and 1000\n"
@@ -138,6 +163,13 @@ std::string usage_text()
          << max_threads
          << " (default 1; 0: every processor the process may use);\n"
             "                  the table is the same for every T\n"
+            "  --checkpoint FILE  save the slices done and what they kept to FILE now and\n"
+            "                  then, and when SIGINT or SIGTERM ends the run\n"
+            "  --checkpoint-every SECONDS  between checkpoints, 1 to "
+         << max_checkpoint_seconds << " (default " << default_checkpoint_seconds
+         << ")\n"
+            "  --resume FILE   go on from a checkpoint of the same run; the table is the\n"
+            "                  one an uninterrupted run writes\n"
             "  --help          this text\n"
             "  --version       the program's version\n";
     return text.str();

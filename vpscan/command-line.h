@@ -22,6 +22,8 @@ inline constexpr std::int32_t min_n_steps = 2, max_n_steps = 1000000;
 inline constexpr std::int32_t min_n_bins = 1, max_n_bins = 100000000;
 inline constexpr int min_digits = 1, max_digits = 17;
 inline constexpr int max_threads = 1024;  // --threads 0: every processor the process may use
+// --checkpoint-every: seconds between checkpoints.
+inline constexpr int default_checkpoint_seconds = 300, max_checkpoint_seconds = 86400;
 
 struct scan_options_tp {
     enum class action_tp { scan, help, version };
@@ -31,14 +33,20 @@ struct scan_options_tp {
     std::optional<arithmetic_tp> chosen_arithmetic;  // set by --arithmetic
     int digits = default_digits;
     int n_threads = 1;  // 0: every processor the process may use
+    std::string checkpoint_path;  // --checkpoint: written now and then; empty: none
+    std::string resume_path;      // --resume: the checkpoint to go on from; empty: none
+    int checkpoint_seconds = default_checkpoint_seconds;
 
     // The chosen one, else specified for the fixed grid and bins (whose
     // table is pinned bit for bit) and accurate everywhere else.
     arithmetic_tp arithmetic() const;
     // The fixed table exactly: no comment line.
     bool is_default_run() const;
-    // The fixed run itself, its progress text too (one thread).
-    bool is_fixed_run() const { return is_default_run() && n_threads == 1; }
+    // The fixed run itself, its progress text too (one thread, no checkpoints).
+    bool is_fixed_run() const
+    {
+        return is_default_run() && n_threads == 1 && checkpoint_path.empty() && resume_path.empty();
+    }
 };
 
 // A bad option or value; the message names the option and what is wrong.
