@@ -132,6 +132,13 @@ screen_tp::screen_tp(const min_s_vps_tp& store, simd_path_tp path)
 
 void screen_tp::set_kept(std::int32_t k, double s)
 {
+    kept_s_mb[static_cast<std::size_t>(k)] = beatable_as(s);
+    for (std::int32_t j = k - 1; j <= k + 1; ++j)
+        refresh(j);
+}
+
+void screen_tp::lower_kept(std::int32_t k, double s)
+{
     // A NaN is beaten by any offer: the bin opens. Otherwise the bound stays
     // the lower of the store's s and an adopted one (from another store, or
     // an earlier slice when each slice starts with an empty store).

@@ -57,8 +57,11 @@ class screen_tp {
 public:
     screen_tp(const min_s_vps_tp& store, simd_path_tp path);
 
-    // s of the record bin k now holds (the bound never rises above an adopted s).
+    // s of the record bin k now holds.
     void set_kept(std::int32_t k, double s);
+    // The same after an offer was kept, where an adopted s may lie lower:
+    // the bound takes the lower of the two.
+    void lower_kept(std::int32_t k, double s);
 
     // Takes from the shared kept s every bin's nextafter(s, +inf) where that
     // lies below the bin's own: a group is then skipped only when its bound is

@@ -134,7 +134,7 @@ private:
         assert(kept && kept->i_b_0_mb == i_b_0 && kept->i_beta_0_mb == i_beta_0
                && kept->i_beta_1_mb == i_beta_1 && kept->i_gamma_0_mb == i_gamma_0
                && kept->i_gamma_1_mb == i_gamma_1 && kept->i_a_0_mb == i_a_0_mb);
-        screen_mb.set_kept(k, kept->s_mb);
+        screen_mb.lower_kept(k, kept->s_mb);
         if (sharing_mb.kept && sharing_mb.kept->offer(k, kept->s_mb))
             screen_mb.count_own_version();
     }
