@@ -54,6 +54,7 @@
 #include "s-vp.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
@@ -65,6 +66,27 @@ namespace {
 
 using ld = long double;
 constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// The least of row[0, n) (NaNs skipped; +inf for none): eight independent
+// minima two lanes wide, so that the loop is not one chain of dependent
+// comparisons. _mm_min_pd(x, m) is x < m ? x : m lane by lane, the scalar
+// rule, so the result is the one the plain loop gives (a zero's sign aside,
+// which adding the candidate window erases).
+double least_of(const double* row, std::size_t n)
+{
+    __m128d m[4];
+    for (__m128d& lane : m)
+        lane = _mm_set1_pd(infinity);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 4; ++k)
+            m[k] = _mm_min_pd(_mm_loadu_pd(row + i + 2 * k), m[k]);
+    const __m128d pairs = _mm_min_pd(_mm_min_pd(m[0], m[1]), _mm_min_pd(m[2], m[3]));
+    double least = std::min(_mm_cvtsd_f64(pairs), _mm_cvtsd_f64(_mm_unpackhi_pd(pairs, pairs)));
+    for (; i < n; ++i)
+        least = row[i] < least ? row[i] : least;
+    return least;
+}
 
 // The first least s of a group, with its gamma_0.
 struct group_min_tp {
@@ -383,10 +405,7 @@ private:
         const std::int32_t n = grid_mb.n_mb;
         double* const approx_s = approx_s_mb.data();
         approx_s_row(b0.P_mb, b1.P_mb, Q_0_row, Q_1_row, crossed, n, approx_s);
-        double least = infinity;
-        for (std::int32_t g = 0; g <= n; ++g)
-            least = approx_s[g] < least ? approx_s[g] : least;
-        const double reach = least + candidate_window;
+        const double reach = least_of(approx_s, static_cast<std::size_t>(n) + 1) + candidate_window;
         group_min_tp m{infinity, -1};
         for (std::int32_t g = 0; g <= n; ++g) {
             if (!(approx_s[g] <= reach))
