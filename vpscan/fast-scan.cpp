@@ -88,6 +88,27 @@ double least_of(const double* row, std::size_t n)
     return least;
 }
 
+// Calls visit(i) for every i in [0, n) with row[i] <= reach (a NaN never),
+// in increasing order: eight comparisons at a time, and only the few that
+// hold are visited one by one.
+template <typename visit_tp>
+void for_each_within(const double* row, std::size_t n, double reach, visit_tp visit)
+{
+    const __m128d r = _mm_set1_pd(reach);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        unsigned hits = 0;
+        for (int k = 0; k < 4; ++k)
+            hits |= static_cast<unsigned>(_mm_movemask_pd(_mm_cmple_pd(_mm_loadu_pd(row + i + 2 * k), r)))
+                    << (2 * k);
+        for (; hits != 0; hits &= hits - 1)
+            visit(i + static_cast<std::size_t>(__builtin_ctz(hits)));
+    }
+    for (; i < n; ++i)
+        if (row[i] <= reach)
+            visit(i);
+}
+
 // The first least s of a group, with its gamma_0.
 struct group_min_tp {
     double s_mb;
@@ -407,14 +428,13 @@ private:
         approx_s_row(b0.P_mb, b1.P_mb, Q_0_row, Q_1_row, crossed, n, approx_s);
         const double reach = least_of(approx_s, static_cast<std::size_t>(n) + 1) + candidate_window;
         group_min_tp m{infinity, -1};
-        for (std::int32_t g = 0; g <= n; ++g) {
-            if (!(approx_s[g] <= reach))
-                continue;
+        for_each_within(approx_s, static_cast<std::size_t>(n) + 1, reach, [&](std::size_t at) {
+            const auto g = static_cast<std::int32_t>(at);
             const std::int32_t g1 = crossed ? n - g : g;
             const double s = s_of(grid_mb, b0, b0.Q(grid_mb, g), b1, b1.Q(grid_mb, g1));
             if (s < m.s_mb)
                 m = {s, g};
-        }
+        });
         assert(m.i_gamma_0_mb >= 0);
         return m;
     }
