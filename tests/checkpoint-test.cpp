@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -179,6 +181,12 @@ TEST(checkpoint, written_whole_and_read_back)
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), checkpoint_text(c));
+    // As readable as any new file, not mkstemp's private mode.
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
     std::remove(path.c_str());
     EXPECT_THROW(write_checkpoint(::testing::TempDir() + "no-such-folder/c.txt", c), checkpoint_error_tp);
     EXPECT_THROW(read_checkpoint(path), checkpoint_error_tp);

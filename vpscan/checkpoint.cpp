@@ -1,6 +1,7 @@
 #include "checkpoint.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -152,6 +153,12 @@ void write_checkpoint(const std::string& path, const checkpoint_tp& checkpoint)
         unlink(temporary.c_str());
         throw checkpoint_error_tp("cannot write the checkpoint " + path + ": " + what + reason);
     };
+    // mkstemp made it private; a checkpoint is as readable as any new file
+    // (the umask read back at once: nothing else here creates files meanwhile).
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd, 0666 & ~mask) != 0)
+        fail("");
     for (std::size_t written = 0; written < text.size();) {
         const ssize_t n = write(fd, text.data() + written, text.size() - written);
         if (n < 0 && errno == EINTR)
