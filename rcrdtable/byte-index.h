@@ -6,10 +6,11 @@
 
 classify_words_tp classify_words_for(simd_path_tp path);
 
-// The masks by class.
-inline std::uint64_t points_of(const word_classes_tp& c) { return c.point_mb & ~c.other_mb; }
-inline std::uint64_t signs_of(const word_classes_tp& c)
+// The classes that the masks hold together (see word_classes_tp), from a
+// word's masks or from a window of them.
+inline std::uint64_t points_of(std::uint64_t point, std::uint64_t other) { return point & ~other; }
+inline std::uint64_t signs_of(std::uint64_t point, std::uint64_t mark, std::uint64_t other)
 {
-    return c.other_mb & ~(c.point_mb | c.mark_mb);
+    return other & ~(point | mark);
 }
-inline std::uint64_t aliens_of(const word_classes_tp& c) { return c.other_mb & c.point_mb; }
+inline std::uint64_t aliens_of(std::uint64_t point, std::uint64_t other) { return other & point; }

@@ -99,15 +99,6 @@ inline short_number_tp scan_short_number(const char* p)
     return r;
 }
 
-// Both factors exact, one rounding: the correctly rounded value.
-inline double plain_value(const short_number_tp& n)
-{
-    const double m = static_cast<double>(n.mantissa_mb);
-    const double v = n.exponent_mb < 0 ? m / exact_powers_of_ten[-n.exponent_mb]
-                                       : m * exact_powers_of_ten[n.exponent_mb];
-    return n.negative_mb ? -v : v;
-}
-
 // ---- Short numbers, found on the byte index ----
 // A token of the syntax above with at most two exponent digits: within the
 // reader's window of 64 bytes its value is far inside the range of double
@@ -281,9 +272,8 @@ inline constexpr auto powers_of_ten_either_way = [] {
     return p;
 }();
 
-// The value of mantissa * 10^(exponent - fraction_digits), correctly rounded
-// as in plain_value: a mantissa of at most 2^53 and a power of ten up to
-// 10^22 are exact, and of the multiplication and the division one is exact
+// The value of mantissa * 10^(exponent - fraction_digits), correctly
+// rounded: a mantissa of at most 2^53 and a power of ten up to 10^22 are exact, and of the multiplication and the division one is exact
 // (by 1), so there is one rounding. Without a branch: a record's power is
 // as likely to be negative as not. A larger power leaves the number to
 // scan_short_number (false).
@@ -299,6 +289,17 @@ inline bool scaled_value(std::uint64_t mantissa, unsigned fraction_digits, int e
     value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v)
                                   | static_cast<std::uint64_t>(negative) << 63);
     return true;
+}
+
+// The value of a short number that scan_short_number found plain (its
+// power within 10^-22 to 10^22, its mantissa at most 2^53).
+inline double plain_value(const short_number_tp& n)
+{
+    double value = 0;
+    [[maybe_unused]] const bool in_reach =
+        scaled_value(n.mantissa_mb, 0, n.exponent_mb, n.negative_mb, value);
+    assert(in_reach);
+    return value;
 }
 
 // The value of a plain decimal (no sign, no exponent) of `length` bytes at

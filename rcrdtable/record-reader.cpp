@@ -302,9 +302,9 @@ unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::coun
         // Signs or exponents, and no byte that no number holds (see
         // word_classes_tp for the classes).
         const std::uint64_t mark = mask_window(low.mark_mb, high.mark_mb, shift);
-        const std::uint64_t aliens = other & point;
-        const std::uint64_t sign = other & ~(point | mark);
-        point &= ~other;
+        const std::uint64_t aliens = aliens_of(point, other);
+        const std::uint64_t sign = signs_of(point, mark, other);
+        point = points_of(point, other);
         if ((aliens & record) != 0 || !are_short_numbers(white, point, sign, mark, record)
             || !third_number_value(begin_mb + third_start, third_end + 1, third & point,
                                    third & sign, third & mark, c12))

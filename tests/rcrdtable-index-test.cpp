@@ -119,7 +119,8 @@ window_tp window_of(const std::string& text, std::size_t range_size)
     std::memset(word, ' ', sizeof word);
     std::memcpy(word, text.data(), text.size());
     const word_classes_tp c = reference_classes(word);
-    return {c.white_mb, points_of(c), signs_of(c), c.mark_mb, (std::uint64_t{1} << range_size) - 1};
+    return {c.white_mb, points_of(c.point_mb, c.other_mb), signs_of(c.point_mb, c.mark_mb, c.other_mb),
+            c.mark_mb, (std::uint64_t{1} << range_size) - 1};
 }
 
 struct short_numbers_row_tp {
