@@ -57,14 +57,19 @@ inline word_classes_tp classify_word(const char* data, typename bytes_tp::counte
 }
 
 template <class bytes_tp>
-inline std::size_t classify_words(const char* data, std::size_t n_words, word_classes_tp* classes)
+inline std::size_t classify_words(const char* data, std::size_t n_words, index_columns_tp columns)
 {
     std::size_t total = 0;
     for (std::size_t w = 0; w < n_words;) {
         typename bytes_tp::counter_tp line_feeds = bytes_tp::no_count();
         const std::size_t run_end = n_words - w < words_per_count ? n_words : w + words_per_count;
-        for (; w < run_end; ++w)
-            classes[w] = classify_word<bytes_tp>(data + w * index_word_size, line_feeds);
+        for (; w < run_end; ++w) {
+            const word_classes_tp c = classify_word<bytes_tp>(data + w * index_word_size, line_feeds);
+            columns.white_mb[w] = c.white_mb;
+            columns.point_mb[w] = c.point_mb;
+            columns.mark_mb[w] = c.mark_mb;
+            columns.other_mb[w] = c.other_mb;
+        }
         total += bytes_tp::counted(line_feeds);
     }
     return total;

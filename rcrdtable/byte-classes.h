@@ -25,17 +25,28 @@ struct word_classes_tp {
 
 inline constexpr std::size_t index_word_size = 64;
 
-// Classifies the n_words * 64 bytes at data into classes[0, n_words) and
-// returns the number of line feeds among them (for the line numbers of
+// The index as four columns, one per mask: mask m of word w is column m's
+// entry w. Laid out so, a mask's bits for any 64 bytes that start at a
+// multiple of 8 are one unaligned 8-byte load of its column, with no shift
+// (record-reader.cpp).
+struct index_columns_tp {
+    std::uint64_t* white_mb;
+    std::uint64_t* point_mb;
+    std::uint64_t* mark_mb;
+    std::uint64_t* other_mb;
+};
+
+// Classifies the n_words * 64 bytes at data into entries [0, n_words) of
+// the columns and returns the number of line feeds among them (for the line numbers of
 // error messages: counted here, where the bytes are loaded anyway). One
 // loop (byte-classes-loop.h) made 16 bytes at a time with the SSE2 of every
 // x86-64 processor, 32 with AVX2 or 64 with AVX-512BW; all give the same.
 using classify_words_tp = std::size_t (*)(const char* data, std::size_t n_words,
-                                          word_classes_tp* classes);
+                                          index_columns_tp columns);
 
-std::size_t classify_words_plain(const char* data, std::size_t n_words, word_classes_tp* classes);
-std::size_t classify_words_avx2(const char* data, std::size_t n_words, word_classes_tp* classes);
-std::size_t classify_words_avx512(const char* data, std::size_t n_words, word_classes_tp* classes);
+std::size_t classify_words_plain(const char* data, std::size_t n_words, index_columns_tp columns);
+std::size_t classify_words_avx2(const char* data, std::size_t n_words, index_columns_tp columns);
+std::size_t classify_words_avx512(const char* data, std::size_t n_words, index_columns_tp columns);
 
 // Words in a run whose line feeds are summed in byte counters: each word
 // adds at most 4 to a counter of the plain path (2 on the AVX2 path), which

@@ -46,7 +46,7 @@ struct avx2_bytes_tp {
 
 }  // namespace
 
-std::size_t classify_words_avx2(const char* data, std::size_t n_words, word_classes_tp* classes)
+std::size_t classify_words_avx2(const char* data, std::size_t n_words, index_columns_tp columns)
 {
-    return byte_classes::classify_words<avx2_bytes_tp>(data, n_words, classes);
+    return byte_classes::classify_words<avx2_bytes_tp>(data, n_words, columns);
 }

@@ -48,7 +48,7 @@ struct sse2_bytes_tp {
 
 }  // namespace
 
-std::size_t classify_words_plain(const char* data, std::size_t n_words, word_classes_tp* classes)
+std::size_t classify_words_plain(const char* data, std::size_t n_words, index_columns_tp columns)
 {
-    return byte_classes::classify_words<sse2_bytes_tp>(data, n_words, classes);
+    return byte_classes::classify_words<sse2_bytes_tp>(data, n_words, columns);
 }

@@ -62,7 +62,9 @@ record_reader_tp::record_reader_tp(byte_source_tp& source, std::string records_a
       block_size_mb{block_size ? block_size : 1}, max_token_size_mb{max_token_size},
       // Left uninitialised: pages the run never reaches are never touched.
       capacity_mb{max_token_size_mb + 1 + block_size_mb + padding}, buffer_mb{new char[capacity_mb]},
-      index_mb{new word_classes_tp[capacity_mb / index_word_size]},
+      index_mb{new std::uint64_t[4 * column_size()]},
+      columns_mb{index_mb.get(), index_mb.get() + column_size(), index_mb.get() + 2 * column_size(),
+                 index_mb.get() + 3 * column_size()},
       classify_mb{classify_words_for(path)}
 {
     std::memset(buffer_mb.get(), 0, padding);
@@ -111,9 +113,11 @@ void record_reader_tp::index_through(std::size_t n_words)
     assert(n_words <= available);
     const std::size_t through =
         std::min(available, std::max(n_words, indexed_words_mb + index_stretch));
-    indexed_line_feeds_mb +=
-        classify_mb(buffer_mb.get() + indexed_words_mb * index_word_size,
-                    through - indexed_words_mb, index_mb.get() + indexed_words_mb);
+    const std::size_t w = indexed_words_mb;
+    indexed_line_feeds_mb += classify_mb(
+        buffer_mb.get() + w * index_word_size, through - w,
+        {columns_mb.white_mb + w, columns_mb.point_mb + w, columns_mb.mark_mb + w,
+         columns_mb.other_mb + w});
     indexed_words_mb = through;
 }
 
@@ -238,10 +242,13 @@ const char* record_reader_tp::token_or_throw(int number_in_record, const char*& 
 
 namespace {
 
-// The 64 bits of a mask from bit `shift` of word `low` on, into `high`.
-std::uint64_t mask_window(std::uint64_t low, std::uint64_t high, unsigned shift)
+// The 64 bits of a column's mask from byte 8 * at of the buffer on: one
+// unaligned load, as the column's words lie in order, lowest byte first.
+std::uint64_t mask_window(const std::uint64_t* column, std::size_t at)
 {
-    return low >> shift | high << (63 - shift) << 1;  // high not at all for shift 0
+    std::uint64_t bits;
+    std::memcpy(&bits, reinterpret_cast<const char*>(column) + at, sizeof bits);
+    return bits;
 }
 
 // Bits 0 to last of a window (last below 63).
@@ -254,25 +261,33 @@ unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::coun
 
 // The most common case of all, decided on the byte index: the record's four
 // numbers are short numbers (see are_short_numbers) and lie, with the white
-// space after the last, within the 64 bytes from begin_mb. The index covers
-// the padding too, whose zero bytes are no white space: a token that runs
-// into it has no end in the window. Anything else leaves the buffer
-// untouched and returns false, for the roads below.
+// space after the last, within the window of 64 bytes that starts at the
+// multiple of 8 at or before begin_mb (so at least the 57 bytes from
+// begin_mb). The index covers the padding too, whose zero bytes are no white
+// space: a token that runs into it has no end in the window. Anything else
+// leaves the buffer untouched and returns false, for the roads below.
 // Inlined into the loop of add_c12s, which calls it for nearly every record.
 [[gnu::always_inline]] inline bool record_reader_tp::read_c12_on_index(double& c12)
 {
     const std::size_t word = begin_mb / index_word_size;
-    const unsigned shift = begin_mb % index_word_size;
     if (word + 2 > indexed_words_mb)
         index_through(word + 2);
-    const word_classes_tp& low = index_mb[word];
-    const word_classes_tp& high = index_mb[word + 1];
-    const std::uint64_t white = mask_window(low.white_mb, high.white_mb, shift);
-    const std::uint64_t other = mask_window(low.other_mb, high.other_mb, shift);
+    // The window's bit 0 stands for byte `base`; the record starts at bit
+    // `lead`. The bits before it belong to earlier tokens: the ends found
+    // there are dropped, and no rule of the checks below carries across
+    // into the record, as begin_mb or the byte before it is white space
+    // (begin_mb never lies inside a token: it follows white space, or a
+    // number that white space follows).
+    const std::size_t at = begin_mb / 8;
+    const std::size_t base = 8 * at;
+    const unsigned lead = static_cast<unsigned>(begin_mb - base);
+    const std::uint64_t white = mask_window(columns_mb.white_mb, at);
+    const std::uint64_t other = mask_window(columns_mb.other_mb, at);
+    const std::uint64_t from_lead = ~std::uint64_t{0} << lead;
     // A token's last byte where the window shows the white space after it.
     // (Bit 63 is never one: the window cannot show what follows it.) With
     // fewer than four, countr_zero of the emptied mask is 64.
-    std::uint64_t ends = ~white & white >> 1;
+    std::uint64_t ends = ~white & white >> 1 & from_lead;
     ends &= ends - 1;
     const unsigned second_end = static_cast<unsigned>(std::countr_zero(ends));
     ends &= ends - 1;
@@ -281,13 +296,12 @@ unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::coun
     const unsigned fourth_end = static_cast<unsigned>(std::countr_zero(ends));
     if (fourth_end >= index_word_size)
         return false;
-    // begin_mb never lies inside a token (it follows white space, or a
-    // number that white space follows), so bits 0 to fourth_end hold the
-    // four numbers and white space.
-    const std::uint64_t record = bits_through(fourth_end);
-    std::uint64_t point = mask_window(low.point_mb, high.point_mb, shift);
+    // Bits lead to fourth_end hold the four numbers and white space.
+    const std::uint64_t record = bits_through(fourth_end) & from_lead;
+    std::uint64_t point = mask_window(columns_mb.point_mb, at);
     const std::uint64_t third = bits_through(third_end) & ~bits_through(second_end);
     const unsigned third_start = lowest_bit(third & ~white);
+    const char* const window = buffer_mb.get() + base;
     if ((other & record) == 0) {
         // Plain decimals alone, the most common case: the simpler check and
         // conversion.
@@ -296,34 +310,33 @@ unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::coun
         const unsigned length = third_end - third_start + 1;
         const std::uint64_t third_point = third & point;
         const unsigned point_at = third_point ? lowest_bit(third_point) - third_start : length;
-        if (!plain_decimal_value(buffer_mb.get() + begin_mb + third_start, length, point_at, c12))
+        if (!plain_decimal_value(window + third_start, length, point_at, c12))
             return false;
     } else {
         // Signs or exponents, and no byte that no number holds (see
         // word_classes_tp for the classes).
-        const std::uint64_t mark = mask_window(low.mark_mb, high.mark_mb, shift);
+        const std::uint64_t mark = mask_window(columns_mb.mark_mb, at);
         const std::uint64_t aliens = aliens_of(point, other);
         const std::uint64_t sign = signs_of(point, mark, other);
         point = points_of(point, other);
         if ((aliens & record) != 0 || !are_short_numbers(white, point, sign, mark, record)
-            || !third_number_value(begin_mb + third_start, third_end + 1, third & point,
+            || !third_number_value(window, third_start, third_end + 1, third & point,
                                    third & sign, third & mark, c12))
             return false;
     }
-    begin_mb += fourth_end + 1;
+    begin_mb = base + fourth_end + 1;
     ++records_read_mb;
     return true;
 }
 
-// The value of the third number, bytes [start, end) of the window at
-// begin_mb, whose points, signs and marks are the masks' bits (the number
-// passed are_short_numbers): false leaves it to the roads below. A leading
-// sign is the token's first byte; with a mark, the exponent follows it.
+// The value of the third number, bytes [first, end) of the window, whose
+// points, signs and marks are the masks' bits (the number passed
+// are_short_numbers): false leaves it to the roads below. A leading sign is
+// the token's first byte; with a mark, the exponent follows it.
 [[gnu::always_inline]] inline bool record_reader_tp::third_number_value(
-    std::size_t start, unsigned end, std::uint64_t point, std::uint64_t sign,
+    const char* window, unsigned first, unsigned end, std::uint64_t point, std::uint64_t sign,
     std::uint64_t mark, double& c12) const
 {
-    const unsigned first = start - begin_mb;
     const bool negative = (sign >> first & 1) != 0;
     const unsigned mantissa_first = first + negative;
     const unsigned mantissa_end = mark ? lowest_bit(mark) : end;
@@ -331,19 +344,16 @@ unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::coun
     if (mark) {
         const bool exponent_signed = (sign >> (mantissa_end + 1) & 1) != 0;
         const unsigned digits_first = mantissa_end + 1 + exponent_signed;
-        const int magnitude = exponent_digits_value(buffer_mb.get() + begin_mb + digits_first,
-                                                    end - digits_first);
-        exponent = exponent_signed && buffer_mb[begin_mb + mantissa_end + 1] == '-' ? -magnitude
-                                                                                     : magnitude;
+        const int magnitude = exponent_digits_value(window + digits_first, end - digits_first);
+        exponent = exponent_signed && window[mantissa_end + 1] == '-' ? -magnitude : magnitude;
     }
     const unsigned length = mantissa_end - mantissa_first;
     const unsigned point_at = point ? lowest_bit(point) - mantissa_first : length;
     std::uint64_t mantissa = 0;
     unsigned fraction_digits = 0;
-    return mantissa_digits(buffer_mb.get() + begin_mb + mantissa_first, length, point_at, mantissa,
-                           fraction_digits)
+    return mantissa_digits(window + mantissa_first, length, point_at, mantissa, fraction_digits)
            && scaled_value(mantissa, fraction_digits, exponent,
-                           negative && buffer_mb[begin_mb + first] == '-', c12);
+                           negative && window[first] == '-', c12);
 }
 
 double record_reader_tp::read_c12()

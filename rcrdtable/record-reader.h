@@ -76,9 +76,12 @@ private:
     std::size_t capacity_mb;
     std::unique_ptr<char[]> buffer_mb;
     std::size_t begin_mb = 0, end_mb = 0;
-    // The byte index of the buffer's first indexed_words_mb words, and the
-    // line feeds in them; made again after every read.
-    std::unique_ptr<word_classes_tp[]> index_mb;
+    // The byte index of the buffer's first indexed_words_mb words (four
+    // columns in one allocation, each a word longer than the buffer's words,
+    // so that a window's load never leaves it), and the line feeds in them;
+    // made again after every read.
+    std::unique_ptr<std::uint64_t[]> index_mb;
+    index_columns_tp columns_mb;
     std::size_t indexed_words_mb = 0;
     unsigned long long indexed_line_feeds_mb = 0;
     classify_words_tp classify_mb;
@@ -94,10 +97,12 @@ private:
     std::array<char, 6> head_mb{};
     std::size_t head_size_mb = 0;
 
+    // Words of each index column: the buffer's, and one more.
+    std::size_t column_size() const { return capacity_mb / index_word_size + 1; }
     bool fill();
     void index_through(std::size_t n_words);
     bool read_c12_on_index(double& c12);
-    bool third_number_value(std::size_t start, unsigned end, std::uint64_t point,
+    bool third_number_value(const char* window, unsigned start, unsigned end, std::uint64_t point,
                             std::uint64_t sign, std::uint64_t mark, double& c12) const;
     double read_c12_off_index();
     bool read_c12_in_buffer(double& c12);

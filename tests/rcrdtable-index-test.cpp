@@ -79,20 +79,20 @@ TEST_P(byte_index_test, masks_and_line_feeds_byte_for_byte)
     SKIP_UNLESS_SUPPORTED(GetParam());
     const std::string bytes = index_test_bytes();
     const std::size_t n_words = bytes.size() / index_word_size;
-    std::vector<word_classes_tp> classes(n_words);
+    std::vector<std::uint64_t> white(n_words), point(n_words), mark(n_words), other(n_words);
     // Runs of several lengths, so that the line feed counters are summed at
     // every point of their run of words.
     std::size_t first = 0, line_feeds = 0, run = 1;
     for (; first < n_words; first += run, run = run * 2 + 1) {
         run = std::min(run, n_words - first);
-        line_feeds += classify_words_for(GetParam())(bytes.data() + first * index_word_size, run,
-                                                     classes.data() + first);
+        line_feeds += classify_words_for(GetParam())(
+            bytes.data() + first * index_word_size, run,
+            {white.data() + first, point.data() + first, mark.data() + first, other.data() + first});
     }
     int failures = 0;
     for (std::size_t w = 0; w < n_words && failures < 5; ++w) {
         const word_classes_tp expected = reference_classes(bytes.data() + w * index_word_size);
-        const word_classes_tp& c = classes[w];
-        const std::uint64_t got[] = {c.white_mb, c.point_mb, c.mark_mb, c.other_mb};
+        const std::uint64_t got[] = {white[w], point[w], mark[w], other[w]};
         const std::uint64_t want[] = {expected.white_mb, expected.point_mb, expected.mark_mb,
                                       expected.other_mb};
         const char* names[] = {"white", "point", "mark", "other"};
