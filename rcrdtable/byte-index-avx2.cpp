@@ -6,7 +6,8 @@
 
 namespace {
 
-// The same operations as the SSE2 path's, twice as wide.
+// The same operations as the SSE2 path's, twice as wide (AVX2 has no
+// signed less-than: greater-than with the operands swapped).
 struct avx2_bytes_tp {
     static constexpr unsigned width = 32;
     using lanes_tp = __m256i;
@@ -19,8 +20,8 @@ struct avx2_bytes_tp {
     static __m256i equal(__m256i v, char c) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)); }
     static __m256i up_to(__m256i v, char low, char n)
     {
-        const __m256i from_low = _mm256_sub_epi8(v, _mm256_set1_epi8(low));
-        return _mm256_cmpeq_epi8(_mm256_min_epu8(from_low, _mm256_set1_epi8(n)), from_low);
+        const __m256i shifted = _mm256_add_epi8(v, _mm256_set1_epi8(static_cast<char>(128 - low)));
+        return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(-128 + n + 1)), shifted);
     }
     static __m256i either(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
     static __m256i lower_case(__m256i v) { return _mm256_or_si256(v, _mm256_set1_epi8(0x20)); }

@@ -18,8 +18,9 @@ classify_words_tp classify_words_for(simd_path_tp path)
 
 namespace {
 
-// 16 bytes; a lane is 0xFF where true. Unsigned comparisons by the byte
-// minimum: x <= n exactly when min(x, n) == x.
+// 16 bytes; a lane is 0xFF where true. The range test as one addition and
+// one signed comparison: low <= v <= low + n exactly when v + (128 - low),
+// wrapped to a signed byte, lies below -128 + n + 1.
 struct sse2_bytes_tp {
     static constexpr unsigned width = 16;
     using lanes_tp = __m128i;
@@ -29,8 +30,8 @@ struct sse2_bytes_tp {
     static __m128i equal(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
     static __m128i up_to(__m128i v, char low, char n)
     {
-        const __m128i from_low = _mm_sub_epi8(v, _mm_set1_epi8(low));
-        return _mm_cmpeq_epi8(_mm_min_epu8(from_low, _mm_set1_epi8(n)), from_low);
+        const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(128 - low)));
+        return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + n + 1)));
     }
     static __m128i either(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
     static __m128i lower_case(__m128i v) { return _mm_or_si128(v, _mm_set1_epi8(0x20)); }

@@ -251,8 +251,11 @@ std::uint64_t mask_window(const std::uint64_t* column, std::size_t at)
     return bits;
 }
 
-// Bits 0 to last of a window (last below 63).
-std::uint64_t bits_through(unsigned last) { return (std::uint64_t{2} << last) - 1; }
+// The bits of a nonzero mask below and at its lowest one, and the mask
+// without that bit: no shift by a variable count, which costs more than
+// these on many processors.
+std::uint64_t through_lowest_bit(std::uint64_t mask) { return mask ^ (mask - 1); }
+std::uint64_t without_lowest_bit(std::uint64_t mask) { return mask & (mask - 1); }
 
 // The index of the lowest bit of a nonzero mask.
 unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::countr_zero(mask)); }
@@ -266,10 +269,13 @@ unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::coun
 // begin_mb). The index covers the padding too, whose zero bytes are no white
 // space: a token that runs into it has no end in the window. Anything else
 // leaves the buffer untouched and returns false, for the roads below.
-// Inlined into the loop of add_c12s, which calls it for nearly every record.
-[[gnu::always_inline]] inline bool record_reader_tp::read_c12_on_index(double& c12)
+// Inlined into the loop of add_c12s, which calls it for nearly every record
+// with the position, the buffer and the columns in registers (`begin` is
+// begin_mb, and moves on past the record it reads).
+[[gnu::always_inline]] inline bool record_reader_tp::read_c12_on_index(
+    std::size_t& begin, const char* buffer, const index_columns_tp& columns, double& c12)
 {
-    const std::size_t word = begin_mb / index_word_size;
+    const std::size_t word = begin / index_word_size;
     if (word + 2 > indexed_words_mb)
         index_through(word + 2);
     // The window's bit 0 stands for byte `base`; the record starts at bit
@@ -278,30 +284,30 @@ unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::coun
     // into the record, as begin_mb or the byte before it is white space
     // (begin_mb never lies inside a token: it follows white space, or a
     // number that white space follows).
-    const std::size_t at = begin_mb / 8;
+    const std::size_t at = begin / 8;
     const std::size_t base = 8 * at;
-    const unsigned lead = static_cast<unsigned>(begin_mb - base);
-    const std::uint64_t white = mask_window(columns_mb.white_mb, at);
-    const std::uint64_t other = mask_window(columns_mb.other_mb, at);
+    const unsigned lead = static_cast<unsigned>(begin - base);
+    const std::uint64_t white = mask_window(columns.white_mb, at);
+    const std::uint64_t other = mask_window(columns.other_mb, at);
     const std::uint64_t from_lead = ~std::uint64_t{0} << lead;
-    // A token's last byte where the window shows the white space after it.
-    // (Bit 63 is never one: the window cannot show what follows it.) With
-    // fewer than four, countr_zero of the emptied mask is 64.
-    std::uint64_t ends = ~white & white >> 1 & from_lead;
-    ends &= ends - 1;
-    const unsigned second_end = static_cast<unsigned>(std::countr_zero(ends));
-    ends &= ends - 1;
-    const unsigned third_end = static_cast<unsigned>(std::countr_zero(ends));
-    ends &= ends - 1;
-    const unsigned fourth_end = static_cast<unsigned>(std::countr_zero(ends));
-    if (fourth_end >= index_word_size)
-        return false;
+    // A token's last byte where the window shows the white space after it
+    // (bit 63 is never one: the window cannot show what follows it), and the
+    // same from the second, third and fourth token's end on.
+    const std::uint64_t ends = ~white & white >> 1 & from_lead;
+    const std::uint64_t from_second_end = without_lowest_bit(ends);
+    const std::uint64_t from_third_end = without_lowest_bit(from_second_end);
+    const std::uint64_t from_fourth_end = without_lowest_bit(from_third_end);
+    if (from_fourth_end == 0)
+        return false;  // not four tokens in the window
+    const unsigned third_end = lowest_bit(from_third_end);
+    const unsigned fourth_end = lowest_bit(from_fourth_end);
     // Bits lead to fourth_end hold the four numbers and white space.
-    const std::uint64_t record = bits_through(fourth_end) & from_lead;
-    std::uint64_t point = mask_window(columns_mb.point_mb, at);
-    const std::uint64_t third = bits_through(third_end) & ~bits_through(second_end);
+    const std::uint64_t record = through_lowest_bit(from_fourth_end) & from_lead;
+    std::uint64_t point = mask_window(columns.point_mb, at);
+    const std::uint64_t third =
+        through_lowest_bit(from_third_end) & ~through_lowest_bit(from_second_end);
     const unsigned third_start = lowest_bit(third & ~white);
-    const char* const window = buffer_mb.get() + base;
+    const char* const window = buffer + base;
     if ((other & record) == 0) {
         // Plain decimals alone, the most common case: the simpler check and
         // conversion.
@@ -315,7 +321,7 @@ unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::coun
     } else {
         // Signs or exponents, and no byte that no number holds (see
         // word_classes_tp for the classes).
-        const std::uint64_t mark = mask_window(columns_mb.mark_mb, at);
+        const std::uint64_t mark = mask_window(columns.mark_mb, at);
         const std::uint64_t aliens = aliens_of(point, other);
         const std::uint64_t sign = signs_of(point, mark, other);
         point = points_of(point, other);
@@ -324,8 +330,7 @@ unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::coun
                                    third & sign, third & mark, c12))
             return false;
     }
-    begin_mb = base + fourth_end + 1;
-    ++records_read_mb;
+    begin = base + fourth_end + 1;
     return true;
 }
 
@@ -337,12 +342,15 @@ unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::coun
     const char* window, unsigned first, unsigned end, std::uint64_t point, std::uint64_t sign,
     std::uint64_t mark, double& c12) const
 {
-    const bool negative = (sign >> first & 1) != 0;
+    // A sign is the token's first byte or follows the mark (the number passed
+    // are_short_numbers), so the masks tell which without a position.
+    const std::uint64_t after_mark = mark << 1;
+    const bool negative = (sign & ~after_mark) != 0;
     const unsigned mantissa_first = first + negative;
     const unsigned mantissa_end = mark ? lowest_bit(mark) : end;
     int exponent = 0;
     if (mark) {
-        const bool exponent_signed = (sign >> (mantissa_end + 1) & 1) != 0;
+        const bool exponent_signed = (sign & after_mark) != 0;
         const unsigned digits_first = mantissa_end + 1 + exponent_signed;
         const int magnitude = exponent_digits_value(window + digits_first, end - digits_first);
         exponent = exponent_signed && window[mantissa_end + 1] == '-' ? -magnitude : magnitude;
@@ -359,18 +367,27 @@ unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::coun
 double record_reader_tp::read_c12()
 {
     double c12 = 0;
-    if (read_c12_on_index(c12))
-        return c12;
-    return read_c12_off_index();
+    if (!read_c12_on_index(begin_mb, buffer_mb.get(), columns_mb, c12))
+        return read_c12_off_index();
+    ++records_read_mb;
+    return c12;
 }
 
 void record_reader_tp::add_c12s(double* values, std::size_t count)
 {
-    for (std::size_t k = 0; k < count; ++k) {
-        double c12 = 0;
-        if (!read_c12_on_index(c12))
-            c12 = read_c12_off_index();
-        values[k] += c12;
+    // The buffer and the columns stay where they are for the reader's life.
+    const char* const buffer = buffer_mb.get();
+    const index_columns_tp columns = columns_mb;
+    for (std::size_t k = 0; k < count;) {
+        // A run of records on the road, then one off it.
+        std::size_t begin = begin_mb;
+        const std::size_t first = k;
+        for (double c12 = 0; k < count && read_c12_on_index(begin, buffer, columns, c12); ++k)
+            values[k] += c12;
+        begin_mb = begin;
+        records_read_mb += k - first;
+        if (k < count)
+            values[k++] += read_c12_off_index();
     }
 }
 

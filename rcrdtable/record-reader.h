@@ -101,7 +101,8 @@ private:
     std::size_t column_size() const { return capacity_mb / index_word_size + 1; }
     bool fill();
     void index_through(std::size_t n_words);
-    bool read_c12_on_index(double& c12);
+    bool read_c12_on_index(std::size_t& begin, const char* buffer, const index_columns_tp& columns,
+                           double& c12);
     bool third_number_value(const char* window, unsigned start, unsigned end, std::uint64_t point,
                             std::uint64_t sign, std::uint64_t mark, double& c12) const;
     double read_c12_off_index();
