@@ -17,10 +17,13 @@
 
 namespace byte_classes {
 
-// The masks of `width` bytes; `plain` holds every byte that a plain decimal
-// holds: a digit, a point or white space.
+// The masks of `width` bytes, four to a vector, all that word_classes_tp
+// needs: white space; the bytes a number may hold but the point (white
+// space, digits, signs and marks), whose complement is point_mb; marks; and
+// the bytes of plain decimals (white space, digits and points), whose
+// complement is other_mb.
 struct lane_bits_tp {
-    std::uint64_t white, point, sign, mark, plain;
+    std::uint64_t white, number_but_point, mark, plain;
 };
 
 template <class bytes_tp>
@@ -31,29 +34,28 @@ inline lane_bits_tp classify_lanes(const char* p, typename bytes_tp::counter_tp&
     B::add_count(line_feeds, B::equal(bytes, '\n'));
     // White space is the blank or one of the five controls from '\t' to '\r'.
     const auto white = B::either(B::equal(bytes, ' '), B::up_to(bytes, '\t', 4));
-    const auto point = B::equal(bytes, '.');
+    const auto white_or_digit = B::either(white, B::up_to(bytes, '0', 9));
     const auto sign = B::either(B::equal(bytes, '+'), B::equal(bytes, '-'));
     const auto mark = B::equal(B::lower_case(bytes), 'e');  // 'e' or 'E', and no other byte
-    const auto digit = B::up_to(bytes, '0', 9);
-    const auto plain = B::either(B::either(white, point), digit);
-    return {B::bits(white), B::bits(point), B::bits(sign), B::bits(mark), B::bits(plain)};
+    return {B::bits(white), B::bits(B::either(white_or_digit, B::either(sign, mark))), B::bits(mark),
+            B::bits(B::either(white_or_digit, B::equal(bytes, '.')))};
 }
 
 template <class bytes_tp>
 inline word_classes_tp classify_word(const char* data, typename bytes_tp::counter_tp& line_feeds)
 {
-    std::uint64_t white = 0, point = 0, sign = 0, mark = 0, plain = 0;
+    std::uint64_t white = 0, number_but_point = 0, mark = 0, plain = 0;
     for (unsigned k = 0; k < index_word_size / bytes_tp::width; ++k) {
         const lane_bits_tp lanes = classify_lanes<bytes_tp>(data + k * bytes_tp::width, line_feeds);
         const unsigned shift = k * bytes_tp::width;  // below 64
         white |= lanes.white << shift;
-        point |= lanes.point << shift;
-        sign |= lanes.sign << shift;
+        number_but_point |= lanes.number_but_point << shift;
         mark |= lanes.mark << shift;
         plain |= lanes.plain << shift;
     }
-    // See word_classes_tp: the points, and the bytes that are none of the classes.
-    return {white, point | ~(plain | sign | mark), mark, ~plain};
+    // See word_classes_tp: the points and the bytes that are none of the
+    // classes, then the bytes that plain decimals do not hold.
+    return {white, ~number_but_point, mark, ~plain};
 }
 
 template <class bytes_tp>
