@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -257,8 +256,13 @@ std::uint64_t mask_window(const std::uint64_t* column, std::size_t at)
 std::uint64_t through_lowest_bit(std::uint64_t mask) { return mask ^ (mask - 1); }
 std::uint64_t without_lowest_bit(std::uint64_t mask) { return mask & (mask - 1); }
 
-// The index of the lowest bit of a nonzero mask.
-unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(std::countr_zero(mask)); }
+// The index of the lowest bit of a nonzero mask (the builtin, as
+// std::countr_zero also tests for zero, which costs a branch a call).
+unsigned lowest_bit(std::uint64_t mask)
+{
+    assert(mask != 0);
+    return static_cast<unsigned>(__builtin_ctzll(mask));
+}
 
 }  // namespace
 
