@@ -129,9 +129,11 @@ inline bool are_short_numbers(std::uint64_t white, std::uint64_t point, std::uin
     const std::uint64_t after_mark = mark << 1;
     // Each fault is marked on a byte of its token, the range's last included.
     std::uint64_t faults = sign & ~(starts | after_mark);
-    faults |= sign & ~((digits | point) >> 1);
+    // A sign or a mark followed by neither a digit, a point nor a sign: the
+    // two rules for what follows them in one. (A sign after a sign breaks
+    // the first rule, a point after a mark the exponent's below.)
+    faults |= (sign | mark) & ~((digits | point | sign) >> 1);
     faults |= mark & ~((digits | point) << 1);
-    faults |= mark & ~((digits | sign) >> 1);
     faults |= point & ~(digits << 1 | digits >> 1);
     // Adding the bit after each point to the digits carries through the run
     // of digits that follows it and lands on the byte that ends the run: a
