@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -260,36 +259,25 @@ inline int exponent_digits_value(const char* p, unsigned n)
     return n == 1 ? first : first * 10 + (p[1] - '0');
 }
 
-// Powers of ten from 10^-22 to 10^22 as a factor and a divisor, both exact:
-// 10^p is 10^p / 1 for p >= 0 and 1 / 10^-p below.
-struct power_of_ten_tp {
-    double factor, divisor;
-};
-inline constexpr auto powers_of_ten_either_way = [] {
-    std::array<power_of_ten_tp, 45> p{};
-    for (int k = 0; k <= 22; ++k) {
-        p[22 + k] = {exact_powers_of_ten[k], 1.0};
-        p[22 - k] = {1.0, exact_powers_of_ten[k]};
-    }
-    return p;
-}();
-
 // The value of mantissa * 10^(exponent - fraction_digits), correctly
-// rounded: a mantissa of at most 2^53 and a power of ten up to 10^22 are exact, and of the multiplication and the division one is exact
-// (by 1), so there is one rounding. Without a branch: a record's power is
-// as likely to be negative as not. A larger power leaves the number to
-// scan_short_number (false).
+// rounded: a mantissa of at most 2^53 and a power of ten up to 10^22 are
+// exact, so one multiplication or one division rounds once, and a negative
+// number is the negated mantissa's (rounding to nearest is symmetric, and
+// -0 comes out as strtod gives it). The sign is taken before the
+// arithmetic, which keeps it off the chain that the value waits for. A
+// power beyond 10^22 leaves the number to scan_short_number (false).
 inline bool scaled_value(std::uint64_t mantissa, unsigned fraction_digits, int exponent,
                          bool negative, double& value)
 {
     const int power = exponent - static_cast<int>(fraction_digits);
     if (power < -22 || power > 22)
         return false;
-    const power_of_ten_tp& p = powers_of_ten_either_way[static_cast<std::size_t>(power + 22)];
-    const double v = static_cast<double>(mantissa) * p.factor / p.divisor;
-    // The sign bit set, as strtod gives it (-0 included).
-    value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v)
-                                  | static_cast<std::uint64_t>(negative) << 63);
+    const double m = static_cast<double>(mantissa);
+    const double signed_mantissa = negative ? -m : m;
+    // The branch follows the data: a column of probabilities is all
+    // divisions.
+    value = power <= 0 ? signed_mantissa / exact_powers_of_ten[-power]
+                       : signed_mantissa * exact_powers_of_ten[power];
     return true;
 }
 
