@@ -3,6 +3,7 @@
 #include "bin-screen.h"
 #include "branch-tables.h"
 #include "min-s-vps.h"
+#include "shared-kept.h"
 #include "simd-paths.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <algorithm>
 
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -202,6 +205,42 @@ TEST(simd_paths, padding_never_passes)
             }
         }
     }
+}
+
+// The screen takes another participant's s as the next double above it,
+// exactly std::nextafter's, and, after a first look at every bin, sees each
+// later improvement in whichever chunk of bins it falls, its own included.
+TEST(shared_kept, adopted_as_the_next_double_above_in_every_chunk)
+{
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double values[] = {0.25,  -0.25, 0.0,   -0.0, tiny, -tiny,
+                             1e-300, -5.59e-5, 4.25e-6, -std::numeric_limits<double>::max()};
+    min_s_vps_tp store{20, n_bins};
+    screen_tp screen{store, simd_path_tp::plain};
+    shared_kept_tp shared(n_bins);
+    shared.offer(500, 1.0);
+    screen.adopt(shared);
+    EXPECT_EQ(screen.kept(500), std::nextafter(1.0, 2.0));
+    EXPECT_EQ(screen.kept(7), std::numeric_limits<double>::infinity());
+    // Later offers, one per value, spread over the chunks (and the last bin).
+    std::vector<int> bins;
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        bins.push_back(static_cast<int>((i * 97 + 3) % n_bins));
+    bins.back() = n_bins - 1;
+    for (std::size_t i = 0; i < bins.size(); ++i)
+        shared.offer(bins[i], values[i]);
+    screen.adopt(shared);
+    for (std::size_t i = 0; i < bins.size(); ++i) {
+        const double expected = std::nextafter(values[i], std::numeric_limits<double>::infinity());
+        const double got = screen.kept(bins[i]);
+        EXPECT_TRUE(got == expected && std::signbit(got) == std::signbit(expected))
+            << "s " << values[i] << " in bin " << bins[i] << ": " << got;
+    }
+    // A bin whose own kept s lies lower keeps it.
+    screen.set_kept(42, -1.0);
+    shared.offer(42, 0.5);
+    screen.adopt(shared);
+    EXPECT_EQ(screen.kept(42), -1.0);
 }
 
 TEST(simd_paths, the_best_path_is_supported)

@@ -3,6 +3,7 @@
 #include "min-s-vps.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -148,18 +149,47 @@ void screen_tp::lower_kept(std::int32_t k, double s)
         refresh(j);
 }
 
+namespace {
+
+// std::nextafter(x, +inf), inline: the next double above x (x itself for
+// +inf and a NaN; the least subnormal above a zero, -0 above the greatest
+// negative subnormal).
+double next_up(double x)
+{
+    if (!(x < infinity))
+        return x;
+    if (x == 0)
+        return std::numeric_limits<double>::denorm_min();
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    return std::bit_cast<double>(x > 0 ? bits + 1 : bits - 1);
+}
+
+}  // namespace
+
 void screen_tp::adopt(const shared_kept_tp& shared)
 {
     const std::uint64_t version = shared.version();
     if (version == adopted_version_mb)
         return;
     adopted_version_mb = version;
-    for (std::int32_t k = 0; k < n_bins_mb; ++k) {
-        const double beaten = std::nextafter(shared.least(k), infinity);
-        if (beaten < kept_s_mb[static_cast<std::size_t>(k)]) {
-            kept_s_mb[static_cast<std::size_t>(k)] = beaten;
-            for (std::int32_t j = k - 1; j <= k + 1; ++j)
-                refresh(j);
+    adopted_chunk_versions_mb.resize(shared.n_chunks(), ~std::uint64_t{0});
+    // Only the chunks of bins that changed since the last look: with many
+    // bins and several threads, a look at all of them before every amplitude
+    // pair cost several per cent of the scan.
+    for (std::size_t chunk = 0; chunk < shared.n_chunks(); ++chunk) {
+        const std::uint64_t chunk_version = shared.chunk_version(chunk);
+        if (chunk_version == adopted_chunk_versions_mb[chunk])
+            continue;
+        adopted_chunk_versions_mb[chunk] = chunk_version;
+        const auto first = static_cast<std::int32_t>(chunk) * shared_kept_tp::bins_per_chunk;
+        const std::int32_t end = std::min(first + shared_kept_tp::bins_per_chunk, n_bins_mb);
+        for (std::int32_t k = first; k < end; ++k) {
+            const double beaten = next_up(shared.least(k));
+            if (beaten < kept_s_mb[static_cast<std::size_t>(k)]) {
+                kept_s_mb[static_cast<std::size_t>(k)] = beaten;
+                for (std::int32_t j = k - 1; j <= k + 1; ++j)
+                    refresh(j);
+            }
         }
     }
 }

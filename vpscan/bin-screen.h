@@ -111,6 +111,7 @@ private:
 
     std::int32_t n_bins_mb;
     std::uint64_t adopted_version_mb = ~std::uint64_t{0};
+    std::vector<std::uint64_t> adopted_chunk_versions_mb;  // of the shared kept s
     double scale_mb;
     double edge_margin_mb;
     std::vector<double> kept_s_mb;

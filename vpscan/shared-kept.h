@@ -28,8 +28,20 @@ public:
     // Counts the improvements, so that a reader can tell cheaply that nothing changed.
     std::uint64_t version() const { return version_mb.load(std::memory_order_acquire); }
 
+    // The same for each chunk of bins_per_chunk bins, so that a reader
+    // looks again only at the chunks that changed. A chunk's count is raised
+    // after its new least s is stored: a reader that sees the count sees
+    // the s.
+    static constexpr std::int32_t bins_per_chunk = 64;
+    std::size_t n_chunks() const { return chunk_versions_mb.size(); }
+    std::uint64_t chunk_version(std::size_t chunk) const
+    {
+        return chunk_versions_mb[chunk].load(std::memory_order_acquire);
+    }
+
 private:
     std::vector<std::atomic<double>> least_mb;
+    std::vector<std::atomic<std::uint64_t>> chunk_versions_mb;
     std::atomic<std::uint64_t> version_mb{0};
 };
 
