@@ -37,10 +37,11 @@ struct index_columns_tp {
 };
 
 // Classifies the n_words * 64 bytes at data into entries [0, n_words) of
-// the columns and returns the number of line feeds among them (for the line numbers of
-// error messages: counted here, where the bytes are loaded anyway). One
-// loop (byte-classes-loop.h) made 16 bytes at a time with the SSE2 of every
-// x86-64 processor, 32 with AVX2 or 64 with AVX-512BW; all give the same.
+// the columns and returns the number of line feeds among them (for the line
+// numbers of error messages: counted here, where the bytes are loaded
+// anyway). One loop (byte-classes-loop.h) made 16 bytes at a time with the
+// SSE2 of every x86-64 processor, 32 with AVX2 or 64 with AVX-512BW; all
+// give the same.
 using classify_words_tp = std::size_t (*)(const char* data, std::size_t n_words,
                                           index_columns_tp columns);
 

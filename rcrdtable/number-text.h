@@ -263,9 +263,9 @@ inline int exponent_digits_value(const char* p, unsigned n)
 // rounded: a mantissa of at most 2^53 and a power of ten up to 10^22 are
 // exact, so one multiplication or one division rounds once, and a negative
 // number is the negated mantissa's (rounding to nearest is symmetric, and
-// -0 comes out as strtod gives it). The sign is taken before the
-// arithmetic, which keeps it off the chain that the value waits for. A
-// power beyond 10^22 leaves the number to scan_short_number (false).
+// -0 comes out as strtod gives it), so the sign goes on the mantissa, where
+// negating is exact. A power beyond 10^22 leaves the number to
+// scan_short_number (false).
 inline bool scaled_value(std::uint64_t mantissa, unsigned fraction_digits, int exponent,
                          bool negative, double& value)
 {

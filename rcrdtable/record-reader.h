@@ -103,7 +103,7 @@ private:
     void index_through(std::size_t n_words);
     bool read_c12_on_index(std::size_t& begin, const char* buffer, const index_columns_tp& columns,
                            double& c12);
-    bool third_number_value(const char* window, unsigned start, unsigned end, std::uint64_t point,
+    bool third_number_value(const char* window, unsigned first, unsigned end, std::uint64_t point,
                             std::uint64_t sign, std::uint64_t mark, double& c12) const;
     double read_c12_off_index();
     bool read_c12_in_buffer(double& c12);
