@@ -150,6 +150,34 @@ inline bool are_short_numbers(std::uint64_t white, std::uint64_t point, std::uin
     return (faults & range) == 0;
 }
 
+// The form that printf's %g and %e give an exponent, a mark, a sign and two
+// digits ("1.5e-05", "1e+06"), checked by fewer rules than
+// are_short_numbers takes; it passes a subset of what that passes, every
+// fault landing on a byte of its token:
+//  - a sign stands at a token's start or right after a mark, and a digit or
+//    a point follows it;
+//  - a mark follows a digit or a point, and a sign follows it;
+//  - the byte after a mark (its sign) is followed by two digits, and those
+//    by the token's end (the byte after them is in the token if it is not
+//    white space);
+//  - the points' rules of are_short_numbers.
+inline bool are_printf_form_numbers(std::uint64_t white, std::uint64_t point, std::uint64_t sign,
+                                    std::uint64_t mark, std::uint64_t range)
+{
+    const std::uint64_t digits = ~(white | point | sign | mark);
+    const std::uint64_t digit_or_point = digits | point;
+    const std::uint64_t starts = ~white & (white << 1 | 1);
+    const std::uint64_t after_mark = mark << 1;
+    std::uint64_t faults = sign & ~(starts | after_mark);
+    faults |= sign & ~(digit_or_point >> 1);
+    faults |= mark & ~(digit_or_point << 1 & sign >> 1);
+    faults |= after_mark & ~(digits >> 1 & digits >> 2);
+    faults |= after_mark << 3 & ~white;
+    faults |= point & ~(digits << 1 | digits >> 1);
+    faults |= (digits + (point << 1)) & point;
+    return (faults & range) == 0;
+}
+
 // The special case without signs and marks, which plain decimals take: a
 // token with two points, or a lone point, is the only fault possible.
 inline bool are_plain_decimals(std::uint64_t white, std::uint64_t point, std::uint64_t range)

@@ -324,12 +324,15 @@ unsigned lowest_bit(std::uint64_t mask)
             return false;
     } else {
         // Signs or exponents, and no byte that no number holds (see
-        // word_classes_tp for the classes).
+        // word_classes_tp for the classes). Exponents as printf writes them
+        // pass the shorter check; anything else short takes the full one.
         const std::uint64_t mark = mask_window(columns.mark_mb, at);
         const std::uint64_t aliens = aliens_of(point, other);
         const std::uint64_t sign = signs_of(point, mark, other);
         point = points_of(point, other);
-        if ((aliens & record) != 0 || !are_short_numbers(white, point, sign, mark, record)
+        if ((aliens & record) != 0
+            || !(are_printf_form_numbers(white, point, sign, mark, record)
+                 || are_short_numbers(white, point, sign, mark, record))
             || !third_number_value(window, third_start, third_end + 1, third & point,
                                    third & sign, third & mark, c12))
             return false;

@@ -193,12 +193,43 @@ TEST(short_numbers, only_the_syntax_of_a_number_passes)
         const window_tp w = window_of(row.text, row.range);
         EXPECT_EQ(are_short_numbers(w.white, w.point, w.sign, w.mark, w.range), row.numbers)
             << '"' << row.text << '"';
+        // printf's form passes no more than that.
+        if (are_printf_form_numbers(w.white, w.point, w.sign, w.mark, w.range)) {
+            EXPECT_TRUE(row.numbers) << '"' << row.text << "\" in printf's form";
+        }
+    }
+}
+
+// Whole records: printf's form takes the exponents a simulator writes, and
+// leaves the rest to are_short_numbers.
+TEST(short_numbers, printf_form_of_whole_records)
+{
+    const short_numbers_row_tp rows[] = {
+        {"1.00001e+06 1.50947e-05 0.5 -0.72574", 36, true},
+        {"1e+05 1E-05 -.5E+03 +5.e-99", 27, true},
+        {"998900 0.134364 0.5 1.09217", 27, true},
+        {"-1 +2.5 -.5 +5.", 15, true},
+        {"1e5 2 3 4", 9, false},
+        {"1 2 3 4e+5", 10, false},
+        {"1 2 3 4e+005", 12, false},
+        {"1 2 3 4e-", 9, false},
+        {"1 2 3 4e", 8, false},
+        {"1 2 3 4e+05.", 12, false},
+        {"1 2 3 4e+0e+05", 14, false},
+        {"1 2 3 +e+05", 11, false},
+        {"1 2.5.5e+05 3 4", 15, false},
+    };
+    for (const short_numbers_row_tp& row : rows) {
+        const window_tp w = window_of(row.text, row.range);
+        EXPECT_EQ(are_printf_form_numbers(w.white, w.point, w.sign, w.mark, w.range), row.numbers)
+            << '"' << row.text << '"';
     }
 }
 
 // Every text of up to six bytes from the alphabet of numbers, as one
 // token: the masks pass it exactly when it is a number (the plain reading's
-// grammar) with at most two exponent digits.
+// grammar) with at most two exponent digits, and the rules of printf's form
+// exactly when its exponent, if any, has a sign and two digits.
 TEST(short_numbers, every_short_text_against_the_grammar)
 {
     const std::string alphabet = "0.+-eE";
@@ -218,10 +249,18 @@ TEST(short_numbers, every_short_text_against_the_grammar)
                     : token.size() - mark - 1
                           - (mark + 1 < token.size() && (token[mark + 1] == '+' || token[mark + 1] == '-'));
             const bool expected = plain_reading::is_number(token) && exponent_digits <= 2;
+            // printf's exponent: a mark, a sign and two digits.
+            const bool printf_form =
+                expected
+                && (mark == std::string::npos
+                    || (exponent_digits == 2 && (token[mark + 1] == '+' || token[mark + 1] == '-')));
             const window_tp w = window_of(token, length);
             if (are_short_numbers(w.white, w.point, w.sign, w.mark, w.range) != expected
                 && ++failures <= 5)
                 ADD_FAILURE() << '"' << token << "\" expected " << expected;
+            if (are_printf_form_numbers(w.white, w.point, w.sign, w.mark, w.range) != printf_form
+                && ++failures <= 5)
+                ADD_FAILURE() << '"' << token << "\" in printf's form: expected " << printf_form;
         }
     }
 }
