@@ -239,6 +239,16 @@ inline constexpr auto low_bytes = [] {
     return m;
 }();
 
+// 2^(8 k) for k = 0 to 8, the last wrapping to 0: a multiplication by entry
+// k moves a word's bytes up by k as a shift by 8 k would (by 64 to nothing),
+// in one micro-op where a shift by a variable count takes up to three.
+inline constexpr auto byte_moves = [] {
+    std::array<std::uint64_t, 9> m{};
+    for (std::size_t k = 0; k < 8; ++k)
+        m[k] = std::uint64_t{1} << (8 * k);
+    return m;
+}();
+
 // At most eight digits in all, the common case by far (six significant
 // digits as rcrd files write them, 0.0123456 included): the digits before
 // the point and those after it joined in one word, less than one conversion.
@@ -248,12 +258,11 @@ inline std::uint64_t joined_digits_value(const char* first, unsigned point,
     std::uint64_t integer, fraction;
     std::memcpy(&integer, first, sizeof integer);
     std::memcpy(&fraction, first + point + 1, sizeof fraction);
-    // Shifted in two steps: point may be 8, when no fraction digit is left.
-    const std::uint64_t joined = (integer & low_bytes[point])
-                                 | (fraction & low_bytes[fraction_digits]) << (4 * point)
-                                       << (4 * point);
-    // At least one digit: a shift of at most 56 moves them up, zero bytes lead.
-    return eight_digits_value(joined << (8 * (8 - point - fraction_digits)));
+    // point may be 8, when no fraction digit is left.
+    const std::uint64_t joined =
+        (integer & low_bytes[point]) | (fraction & low_bytes[fraction_digits]) * byte_moves[point];
+    // At least one digit: moved up by at most 7 bytes, zero bytes lead.
+    return eight_digits_value(joined * byte_moves[8 - point - fraction_digits]);
 }
 
 // The digits of a mantissa of `length` bytes at first, its point at index
