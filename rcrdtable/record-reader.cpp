@@ -307,34 +307,39 @@ unsigned lowest_bit(std::uint64_t mask)
     const unsigned fourth_end = lowest_bit(from_fourth_end);
     // Bits lead to fourth_end hold the four numbers and white space.
     const std::uint64_t record = through_lowest_bit(from_fourth_end) & from_lead;
-    std::uint64_t point = mask_window(columns.point_mb, at);
+    const std::uint64_t point = mask_window(columns.point_mb, at);
     const std::uint64_t third =
         through_lowest_bit(from_third_end) & ~through_lowest_bit(from_second_end);
     const unsigned third_start = lowest_bit(third & ~white);
     const char* const window = buffer + base;
     if ((other & record) == 0) {
-        // Plain decimals alone, the most common case: the simpler check and
-        // conversion.
+        // Plain decimals alone, the most common case: the simpler check.
         if (!are_plain_decimals(white, point, record))
-            return false;
-        const unsigned length = third_end - third_start + 1;
-        const std::uint64_t third_point = third & point;
-        const unsigned point_at = third_point ? lowest_bit(third_point) - third_start : length;
-        if (!plain_decimal_value(window + third_start, length, point_at, c12))
             return false;
     } else {
         // Signs or exponents, and no byte that no number holds (see
         // word_classes_tp for the classes). Exponents as printf writes them
         // pass the shorter check; anything else short takes the full one.
         const std::uint64_t mark = mask_window(columns.mark_mb, at);
-        const std::uint64_t aliens = aliens_of(point, other);
         const std::uint64_t sign = signs_of(point, mark, other);
-        point = points_of(point, other);
-        if ((aliens & record) != 0
-            || !(are_printf_form_numbers(white, point, sign, mark, record)
-                 || are_short_numbers(white, point, sign, mark, record))
-            || !third_number_value(window, third_start, third_end + 1, third & point,
-                                   third & sign, third & mark, c12))
+        const std::uint64_t points = points_of(point, other);
+        if ((aliens_of(point, other) & record) != 0
+            || !(are_printf_form_numbers(white, points, sign, mark, record)
+                 || are_short_numbers(white, points, sign, mark, record)))
+            return false;
+    }
+    if ((other & third) == 0) {
+        // The third number a plain decimal, as it is in most records of
+        // either kind (where other is 0, the point mask holds the points).
+        const unsigned length = third_end - third_start + 1;
+        const std::uint64_t third_point = third & point;
+        const unsigned point_at = third_point ? lowest_bit(third_point) - third_start : length;
+        if (!plain_decimal_value(window + third_start, length, point_at, c12))
+            return false;
+    } else {
+        const std::uint64_t mark = mask_window(columns.mark_mb, at);
+        if (!third_number_value(window, third_start, third_end + 1, third & points_of(point, other),
+                                third & signs_of(point, mark, other), third & mark, c12))
             return false;
     }
     begin = base + fourth_end + 1;
