@@ -13,7 +13,9 @@
 #include <string_view>
 
 // plain: the SSE2 of every x86-64 processor; avx2; avx512: AVX-512F, BW and
-// VL with POPCNT (every processor with AVX-512BW has the other three).
+// VL with POPCNT (every processor with AVX-512BW has the other three). Both
+// wider paths also ask for BMI1, which every processor with AVX2 has, so that
+// the scalar code beside their loops may use its bit instructions.
 enum class simd_path_tp { plain, avx2, avx512 };
 
 inline constexpr std::array<simd_path_tp, 3> all_simd_paths_list = {
@@ -23,10 +25,11 @@ inline bool simd_path_supported(simd_path_tp path)
 {
     switch (path) {
     case simd_path_tp::plain: return true;
-    case simd_path_tp::avx2: return __builtin_cpu_supports("avx2");
+    case simd_path_tp::avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
     case simd_path_tp::avx512:
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-               && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("popcnt");
+               && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("popcnt")
+               && __builtin_cpu_supports("bmi");
     }
     return false;
 }

@@ -85,6 +85,7 @@ private:
     std::size_t indexed_words_mb = 0;
     unsigned long long indexed_line_feeds_mb = 0;
     classify_words_tp classify_mb;
+    bool bmi_road_mb;  // the road's loop with BMI1 (the wider paths)
     bool at_end_mb = false;
     unsigned long long records_read_mb = 0;
     unsigned long long records_off_index_mb = 0;  // counted off the hot road
@@ -103,6 +104,9 @@ private:
     void index_through(std::size_t n_words);
     bool read_c12_on_index(std::size_t& begin, const char* buffer, const index_columns_tp& columns,
                            double& c12);
+    std::size_t add_c12s_on_index(double* values, std::size_t count);
+    std::size_t add_c12s_on_index_plain(double* values, std::size_t count);
+    std::size_t add_c12s_on_index_bmi(double* values, std::size_t count);
     bool third_number_value(const char* window, unsigned first, unsigned end, std::uint64_t point,
                             std::uint64_t sign, std::uint64_t mark, double& c12) const;
     double read_c12_off_index();
