@@ -161,10 +161,10 @@ inline bool are_short_numbers(std::uint64_t white, std::uint64_t point, std::uin
 //    by the token's end (the byte after them is in the token if it is not
 //    white space);
 //  - the points' rules of are_short_numbers.
+// With the digits' mask, which the reader has at hand more cheaply.
 inline bool are_printf_form_numbers(std::uint64_t white, std::uint64_t point, std::uint64_t sign,
-                                    std::uint64_t mark, std::uint64_t range)
+                                    std::uint64_t mark, std::uint64_t digits, std::uint64_t range)
 {
-    const std::uint64_t digits = ~(white | point | sign | mark);
     const std::uint64_t digit_or_point = digits | point;
     const std::uint64_t starts = ~white & (white << 1 | 1);
     const std::uint64_t after_mark = mark << 1;
@@ -176,6 +176,12 @@ inline bool are_printf_form_numbers(std::uint64_t white, std::uint64_t point, st
     faults |= point & ~(digits << 1 | digits >> 1);
     faults |= (digits + (point << 1)) & point;
     return (faults & range) == 0;
+}
+
+inline bool are_printf_form_numbers(std::uint64_t white, std::uint64_t point, std::uint64_t sign,
+                                    std::uint64_t mark, std::uint64_t range)
+{
+    return are_printf_form_numbers(white, point, sign, mark, ~(white | point | sign | mark), range);
 }
 
 // The special case without signs and marks, which plain decimals take: a

@@ -256,6 +256,15 @@ std::uint64_t mask_window(const std::uint64_t* column, std::size_t at)
 std::uint64_t through_lowest_bit(std::uint64_t mask) { return mask ^ (mask - 1); }
 std::uint64_t without_lowest_bit(std::uint64_t mask) { return mask & (mask - 1); }
 
+// are_short_numbers, called out of line: inlined beside printf's form, its
+// values would stay live across the hot loop and crowd its registers.
+[[gnu::noinline]] bool are_short_numbers_aside(std::uint64_t white, std::uint64_t point,
+                                               std::uint64_t sign, std::uint64_t mark,
+                                               std::uint64_t range)
+{
+    return are_short_numbers(white, point, sign, mark, range);
+}
+
 // The index of the lowest bit of a nonzero mask (the builtin, as
 // std::countr_zero also tests for zero, which costs a branch a call).
 unsigned lowest_bit(std::uint64_t mask)
@@ -324,8 +333,8 @@ unsigned lowest_bit(std::uint64_t mask)
         const std::uint64_t sign = signs_of(point, mark, other);
         const std::uint64_t points = points_of(point, other);
         if ((aliens_of(point, other) & record) != 0
-            || !(are_printf_form_numbers(white, points, sign, mark, record)
-                 || are_short_numbers(white, points, sign, mark, record)))
+            || !(are_printf_form_numbers(white, points, sign, mark, ~(white | point | other), record)
+                 || are_short_numbers_aside(white, points, sign, mark, record)))
             return false;
     }
     if ((other & third) == 0) {
