@@ -161,7 +161,8 @@ inline bool are_short_numbers(std::uint64_t white, std::uint64_t point, std::uin
 //    by the token's end (the byte after them is in the token if it is not
 //    white space);
 //  - the points' rules of are_short_numbers.
-// With the digits' mask, which the reader has at hand more cheaply.
+// `digits` is the digits' mask, ~(white | point | sign | mark), which the
+// reader takes more cheaply from its own masks (the overload below makes it).
 inline bool are_printf_form_numbers(std::uint64_t white, std::uint64_t point, std::uint64_t sign,
                                     std::uint64_t mark, std::uint64_t digits, std::uint64_t range)
 {

@@ -332,8 +332,10 @@ unsigned lowest_bit(std::uint64_t mask)
         const std::uint64_t mark = mask_window(columns.mark_mb, at);
         const std::uint64_t sign = signs_of(point, mark, other);
         const std::uint64_t points = points_of(point, other);
+        // The digits are in none of the three masks (the aliens are refused).
+        const std::uint64_t digits = ~(white | point | other);
         if ((aliens_of(point, other) & record) != 0
-            || !(are_printf_form_numbers(white, points, sign, mark, ~(white | point | other), record)
+            || !(are_printf_form_numbers(white, points, sign, mark, digits, record)
                  || are_short_numbers_aside(white, points, sign, mark, record)))
             return false;
     }
