@@ -32,7 +32,7 @@ struct edge_screen_tp {
         for (int k = 0; k < n_bins; ++k)
             screen.set_kept(k, k == bin ? bin_s : other_s);
         const branch_table_tp branch_1{branch_tp{1, 1, 0, 0, 0, 0, 0, false, {0, 0, 0}, 0, 0}};
-        columns.fill(branch_1, branch_1);
+        columns.fill(branch_1, branch_1, screen.scale());
     }
 
     bool second_stage(double vp, double bound) const
@@ -154,7 +154,7 @@ TEST(simd_paths, flag_the_same_lanes)
         for (int b : {0, 7, 51, 99}) {
             const pair_tables_tp tables = pair_tables(grid, a, b);
             screen_columns_tp columns;
-            columns.fill(tables.equal_gamma, tables.crossed);
+            columns.fill(tables.equal_gamma, tables.crossed, screens[0].scale());
             for (const branch_tp& b0 : tables.branch_0) {
                 std::vector<std::int32_t> reference(columns.lanes().size), flags(reference.size());
                 flagged += screens[0].flag_lanes(columns, b0, reference.data());
@@ -186,7 +186,7 @@ TEST(simd_paths, padding_never_passes)
             const screen_tp screen(*store, path);
             const pair_tables_tp tables = pair_tables(grid, 3, 11);
             screen_columns_tp columns;
-            columns.fill(tables.equal_gamma, tables.crossed);
+            columns.fill(tables.equal_gamma, tables.crossed, screen.scale());
             ASSERT_EQ(columns.lanes().size, 32u);
             for (const branch_tp& b0 : tables.branch_0) {
                 std::vector<std::int32_t> flags(columns.lanes().size, -1);

@@ -60,12 +60,12 @@ void check_row(const grid_tp& grid, int a, int b, const pair_tables_tp& tables, 
     const branch_table_tp& equal = tables.equal_gamma;
     const branch_table_tp& crossed = tables.crossed;
     const branch_tp& b0 = tables.branch_0[static_cast<std::size_t>(beta_0)];
-    screen_columns_tp columns;
-    columns.fill(equal, crossed);
-    std::vector<std::int32_t> flags(columns.lanes().size);
     // One bin: every group's kept s is the one set here.
     const min_s_vps_tp one_bin(n + 1, 1);
     screen_tp screen(one_bin, path);
+    screen_columns_tp columns;
+    columns.fill(equal, crossed, screen.scale());
+    std::vector<std::int32_t> flags(columns.lanes().size);
 
     std::vector<long double> Q_0_exact(n + 1), Q_1_exact(n + 1);
     std::vector<double> Q_0(n + 1), Q_1(n + 1), approx_s(n + 1);

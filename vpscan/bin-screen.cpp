@@ -24,11 +24,11 @@ float rounded_up(double s)
     return f;
 }
 
-// Padding: P = +inf and no Q. Against a kept s the lane's D is +inf, against
+// Padding: V = +inf and no Q. Against a kept s the lane's D is +inf, against
 // an empty bin (+inf) it is a NaN: either way it never passes (the count of
 // flags is that of the real lanes; tests/bin-screen-test.cpp), and its
 // anchor slack counts as +inf (screen-slack-loop.h).
-constexpr float padding_P = std::numeric_limits<float>::infinity();
+constexpr float padding_V = std::numeric_limits<float>::infinity();
 
 template <typename pick_tp>
 void fill_column(std::vector<float>& column, const branch_table_tp& table, float padding,
@@ -43,34 +43,39 @@ void fill_column(std::vector<float>& column, const branch_table_tp& table, float
 
 }  // namespace
 
-void screen_columns_tp::columns_tp::fill(const branch_table_tp& branch_1, bool mirrored)
+void screen_columns_tp::columns_tp::fill(const branch_table_tp& branch_1, bool mirrored,
+                                         double scale)
 {
-    fill_column(P_mb, branch_1, padding_P, [](const branch_tp& b) { return b.P_mb; });
     // Mirrored: Q_1(1 - w) = (alpha + beta) - beta w + gamma sqrt(w (1 - w)).
-    fill_column(alpha_mb, branch_1, 0, [mirrored](const branch_tp& b) {
+    const auto alpha = [mirrored](const branch_tp& b) {
         return mirrored ? b.shape_mb.alpha_mb + b.shape_mb.beta_mb : b.shape_mb.alpha_mb;
-    });
-    fill_column(beta_mb, branch_1, 0, [mirrored](const branch_tp& b) {
+    };
+    const auto beta = [mirrored](const branch_tp& b) {
         return mirrored ? -b.shape_mb.beta_mb : b.shape_mb.beta_mb;
-    });
+    };
+    fill_column(V_mb, branch_1, padding_V,
+                [&](const branch_tp& b) { return 6 * b.P_mb - 2 * alpha(b) - beta(b); });
+    fill_column(beta_mb, branch_1, 0, beta);
     fill_column(gamma_mb, branch_1, 0, [](const branch_tp& b) { return b.shape_mb.gamma_mb; });
-    fill_column(vp_share_mb, branch_1, 0, [](const branch_tp& b) { return b.vp_share_mb; });
+    fill_column(x_mb, branch_1, 0,
+                [scale](const branch_tp& b) { return b.vp_share_mb * scale; });
 }
 
 screen_column_set_tp screen_columns_tp::columns_tp::set() const
 {
-    return {P_mb.data(), alpha_mb.data(), beta_mb.data(), gamma_mb.data(), vp_share_mb.data()};
+    return {V_mb.data(), beta_mb.data(), gamma_mb.data(), x_mb.data()};
 }
 
-void screen_columns_tp::fill(const branch_table_tp& equal_gamma, const branch_table_tp& crossed)
+void screen_columns_tp::fill(const branch_table_tp& equal_gamma, const branch_table_tp& crossed,
+                             double scale)
 {
-    equal_mb.fill(equal_gamma, false);
-    crossed_mb.fill(crossed, true);
+    equal_mb.fill(equal_gamma, false, scale);
+    crossed_mb.fill(crossed, true, scale);
 }
 
 screen_lanes_tp screen_columns_tp::lanes() const
 {
-    return {equal_mb.set(), crossed_mb.set(), equal_mb.P_mb.size()};
+    return {equal_mb.set(), crossed_mb.set(), equal_mb.V_mb.size()};
 }
 
 // The second stage's x = vp (B - 1) + 0.5 is off by at most 1e-16 (B - 1)
@@ -224,15 +229,14 @@ bool screen_tp::may_improve_at(double x, double s_bound) const
 
 screen_row_tp screen_tp::row_of(const branch_tp& b0) const
 {
-    return {static_cast<float>(one_third + b0.P_mb),
-            static_cast<float>(b0.shape_mb.alpha_mb),
+    const double U = 6 * (one_third + b0.P_mb) - 2 * b0.shape_mb.alpha_mb - b0.shape_mb.beta_mb
+                     - lane_margin_in_D;
+    return {static_cast<float>(U),
             static_cast<float>(b0.shape_mb.beta_mb),
             static_cast<float>(b0.shape_mb.gamma_mb),
-            static_cast<float>(b0.vp_share_mb),
-            static_cast<float>(scale_mb),
+            static_cast<float>(b0.vp_share_mb * scale_mb + 1.5),
             static_cast<float>(n_bins_mb),
             lane_edge_margin_mb,
-            static_cast<float>(lane_margin_in_D),
             lane_kept_mb.data()};
 }
 
@@ -252,8 +256,8 @@ std::int32_t screen_tp::flag_blocks(const screen_columns_tp& columns, const bran
     }
     const screen_lanes_tp all = columns.lanes();
     const auto from = [lane](const screen_column_set_tp& set) {
-        return screen_column_set_tp{set.P + lane, set.alpha + lane, set.beta + lane,
-                                    set.gamma + lane, set.vp_share + lane};
+        return screen_column_set_tp{set.V + lane, set.beta + lane, set.gamma + lane,
+                                    set.x + lane};
     };
     const screen_lanes_tp part{from(all.equal), from(all.crossed), count};
     const screen_row_tp row = row_of(b0);

@@ -17,27 +17,30 @@ class min_s_vps_tp;
 // Branch 1 of one (a, b) pair's groups for the first stage: single-precision
 // columns over beta_1 for the equal-gamma and the crossed groups, padded to
 // whole lane blocks with entries that never pass. The crossed group's Q shape
-// is stored mirrored (see screen_column_set_tp).
+// is stored mirrored (see screen_column_set_tp). scale is the screen's B - 1.
 class screen_columns_tp {
 public:
-    void fill(const branch_table_tp& equal_gamma, const branch_table_tp& crossed);
+    void fill(const branch_table_tp& equal_gamma, const branch_table_tp& crossed, double scale);
     screen_lanes_tp lanes() const;
 
 private:
     struct columns_tp {
-        std::vector<float> P_mb, alpha_mb, beta_mb, gamma_mb, vp_share_mb;
-        void fill(const branch_table_tp& branch_1, bool mirrored);
+        std::vector<float> V_mb, beta_mb, gamma_mb, x_mb;
+        void fill(const branch_table_tp& branch_1, bool mirrored, double scale);
         screen_column_set_tp set() const;
     };
     columns_tp equal_mb, crossed_mb;
 };
 
 // Margins of the first stage. Its bound differs from the exact one by float
-// roundings of numbers below 25 (D of screen-lanes-loop.h): about 1e-5 in D,
-// 2e-6 in s, and the square test needs another 2e-6 in D where Bt^2 + G^2 is
-// small; the margin is 3e-5 in s (1.8e-4 in D), several times that. Its
-// approximate vp is within 2.5e-7 (B - 1) of the exact one in bin units, so
-// the neighbours count within lane_edge_margin of a bin edge. Checked by
+// roundings of numbers below 25 (D of screen-lanes-loop.h: U and V each
+// rounded once from double, their sum, 6 K and the difference; Bt and G):
+// about 1e-5 in D, 2e-6 in s, and the square test needs another 2e-6 in D
+// where Bt^2 + G^2 is small; the margin is 3e-5 in s (1.8e-4 in D), several
+// times that. Its x = vp (B - 1) + 0.5 is x_0 plus the lane's scaled share,
+// each rounded once from double, and their rounded sum: with shares below
+// 1/2, within 2^-24 (2 (B - 1) + 3.5) < 1.2e-7 (B - 1) + 2.1e-7 of the exact
+// one in bin units, so the neighbours count within lane_edge_margin of a bin edge. Checked by
 // tests/screen-margin-test.cpp (every group up to 16 steps passes when its
 // bin keeps just above its exact least s) and tests/bin-screen-test.cpp
 // (bins near edges).

@@ -279,7 +279,7 @@ private:
         const branch_table_tp& branch_0 = tables.branch_0;
         const branch_table_tp& equal_gamma = tables.equal_gamma;
         const branch_table_tp& crossed = tables.crossed;
-        columns_mb.fill(equal_gamma, crossed);
+        columns_mb.fill(equal_gamma, crossed, screen_mb.scale());
         flags_mb.resize(columns_mb.lanes().size);
         Q_approx_beta_0_mb = -1;  // a new branch-0 table
 

@@ -9,20 +9,20 @@
 #include <cstddef>
 #include <cstdint>
 
-// Branch 1 of one kind of group, one entry per beta_1, in single precision.
-// The crossed group's columns are stored already mirrored (alpha + beta,
-// -beta), so that for both kinds Q's shape is the plain sum of the branches'
-// shapes.
+// Branch 1 of one kind of group, one entry per beta_1, in single precision:
+// the parts of the first stage's D and x (screen-lanes-loop.h) that depend on
+// branch 1 alone, each computed in double and rounded once. The crossed
+// group's shape is taken already mirrored (alpha + beta, -beta), so that for
+// both kinds Q's shape is the plain sum of the branches' shapes.
 struct screen_column_set_tp {
-    const float* P;
-    const float* alpha;
+    const float* V;      // 6 P - 2 alpha - beta
     const float* beta;
     const float* gamma;
-    const float* vp_share;
+    const float* x;      // the vp share times B - 1
 };
 
 // Both kinds of a row; size is a multiple of screen_lane_block, and the
-// padding (P = +inf) never passes.
+// padding (V = +inf) never passes.
 struct screen_lanes_tp {
     screen_column_set_tp equal, crossed;
     std::size_t size;
@@ -30,13 +30,11 @@ struct screen_lanes_tp {
 
 // Branch 0 of the row, and the screen's constants.
 struct screen_row_tp {
-    float third_plus_P_0;  // 1/3 + P_0
-    float alpha_0, beta_0, gamma_0;
-    float vp_share_0;
-    float scale;        // B - 1
+    float U;            // 6 (1/3 + P_0) - 2 alpha_0 - beta_0 - 6 margin (see bin-screen.h)
+    float beta_0, gamma_0;
+    float x_0;          // vp share_0 (B - 1) + 1.5
     float n_bins;       // B
     float edge_margin;  // distance from a bin edge at which the neighbours count
-    float six_margin;   // 6 times the margin in s (see bin-screen.h)
     // For j = -1 ... B (index 2 (j + 1)): the kept s of bin j, then the largest
     // kept s of bins j - 1 ... j + 1; both rounded up to float, +inf for an
     // empty bin. Entries j = -1 and B hold the neighbour maximum twice.
@@ -51,23 +49,19 @@ inline constexpr std::size_t screen_lane_block = 16;
 // set, and an inline function shared between them could be replaced by one
 // build's copy for all.
 #define SCREEN_LOOP_INPUTS(lanes, row)                                              \
-    const float* __restrict P_e = (lanes)->equal.P;                                 \
-    const float* __restrict alpha_e = (lanes)->equal.alpha;                         \
+    const float* __restrict V_e = (lanes)->equal.V;                                 \
     const float* __restrict beta_e = (lanes)->equal.beta;                           \
     const float* __restrict gamma_e = (lanes)->equal.gamma;                         \
-    const float* __restrict vp_share_e = (lanes)->equal.vp_share;                   \
-    const float* __restrict P_c = (lanes)->crossed.P;                               \
-    const float* __restrict alpha_c = (lanes)->crossed.alpha;                       \
+    const float* __restrict x_e = (lanes)->equal.x;                                 \
+    const float* __restrict V_c = (lanes)->crossed.V;                               \
     const float* __restrict beta_c = (lanes)->crossed.beta;                         \
     const float* __restrict gamma_c = (lanes)->crossed.gamma;                       \
-    const float* __restrict vp_share_c = (lanes)->crossed.vp_share;                 \
+    const float* __restrict x_c = (lanes)->crossed.x;                               \
     const float* __restrict kept = (row)->kept_table;                               \
-    const float third_plus_P_0 = (row)->third_plus_P_0;                             \
-    const float alpha_0 = (row)->alpha_0, beta_0 = (row)->beta_0;                   \
-    const float gamma_0 = (row)->gamma_0;                                           \
-    const float vp_share_0 = (row)->vp_share_0, scale = (row)->scale;               \
-    const float upper = (row)->n_bins + 1;                                          \
-    const float six_margin = (row)->six_margin
+    const float U = (row)->U;                                                       \
+    const float beta_0 = (row)->beta_0, gamma_0 = (row)->gamma_0;                   \
+    const float x_0 = (row)->x_0;                                                   \
+    const float upper = (row)->n_bins + 1
 
 
 // flags[j]: bit 0 set where the equal-gamma group of beta_1 = j may beat its

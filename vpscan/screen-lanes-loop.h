@@ -5,7 +5,9 @@
 // Per group, with A, Bt, G the summed Q shape and K the kept s it is compared
 // with, the bound test  1/3 + P - (A + Bt/2 + sqrt(Bt^2 + G^2)/2) / 3 - margin < K
 // is rearranged into  D < sqrt(Bt^2 + G^2),  D = 6 (1/3 + P - K) - 2 A - Bt - 6 margin,
-// and decided without a square root: D < 0, or D^2 < Bt^2 + G^2.
+// and decided without a square root: D < 0, or D^2 < Bt^2 + G^2. D is
+// (U + V) - 6 K, U the row's part (branch 0 and the margin), V the lane's
+// (screen-kernel.h); x likewise x_0 plus the lane's scaled share.
 //
 // The two groups of a (beta_0, beta_1) differ only by crossing, so their vp
 // agree up to rounding and they share one lookup of the kept s: the own bin
@@ -31,9 +33,9 @@ extern "C" std::int32_t SCREEN_LANES_NAME(const screen_lanes_tp* lanes, const sc
     for (std::size_t j = 0; j < size; ++j) {
         // x + 1 = vp (B - 1) + 1.5, clamped to [0, B + 1]: its integer part is
         // the approximate bin plus one (0 and B + 1 stand for beyond the ends).
-        float x1 = (vp_share_0 + vp_share_e[j]) * scale + 1.5f;
-        const float x_c = (vp_share_0 + vp_share_c[j]) * scale + 1.5f;
-        float apart = x1 - x_c;
+        float x1 = x_0 + x_e[j];
+        const float x1_c = x_0 + x_c[j];
+        float apart = x1 - x1_c;
         apart = apart < 0 ? -apart : apart;
         // Written so that a NaN, which is no bin, becomes 0: converting it
         // would be undefined.
@@ -44,18 +46,16 @@ extern "C" std::int32_t SCREEN_LANES_NAME(const screen_lanes_tp* lanes, const sc
         const float reach = edge + apart;
         const int near_edge = 1 - ((from_edge > reach) & (from_edge < 1 - reach));
         const int far_apart = apart > 0.5f;
-        const float K = kept[2 * k1 + near_edge];
+        const float six_K = 6 * kept[2 * k1 + near_edge];
 
-        const float A_e = alpha_0 + alpha_e[j];
         const float Bt_e = beta_0 + beta_e[j];
         const float G_e = gamma_0 + gamma_e[j];
-        const float D_e = 6 * (third_plus_P_0 + P_e[j] - K) - 2 * A_e - Bt_e - six_margin;
+        const float D_e = (U + V_e[j]) - six_K;
         const int pass_e = (D_e < 0) | (D_e * D_e < Bt_e * Bt_e + G_e * G_e) | far_apart;
 
-        const float A_c = alpha_0 + alpha_c[j];
         const float Bt_c = beta_0 + beta_c[j];
         const float G_c = gamma_0 + gamma_c[j];
-        const float D_c = 6 * (third_plus_P_0 + P_c[j] - K) - 2 * A_c - Bt_c - six_margin;
+        const float D_c = (U + V_c[j]) - six_K;
         const int pass_c = (D_c < 0) | (D_c * D_c < Bt_c * Bt_c + G_c * G_c) | far_apart;
 
         const std::int32_t flag = pass_e | (pass_c << 1);

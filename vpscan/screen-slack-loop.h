@@ -7,7 +7,7 @@
 // approximate bin: 6 times a lower bound on bound - margin - K', since the
 // margin covers the float roundings as it does for the flags. A lane whose
 // two groups lie more than a quarter bin apart gives -inf; the padding
-// (P = +inf) gives +inf. The square root vectorises because these
+// (V = +inf) gives +inf. The square root vectorises because these
 // files are built with -fno-math-errno, which changes no result.
 #include "screen-kernel.h"
 
@@ -25,26 +25,22 @@ extern "C" void SCREEN_SLACK_NAME(const screen_lanes_tp* lanes, const screen_row
         float slack_of_lane[screen_lane_block];
         for (std::size_t l = 0; l < screen_lane_block; ++l) {
             const std::size_t j = block + l;
-            float x1 = (vp_share_0 + vp_share_e[j]) * scale + 1.5f;
-            const float x_c = (vp_share_0 + vp_share_c[j]) * scale + 1.5f;
-            float apart = x1 - x_c;
+            float x1 = x_0 + x_e[j];
+            const float x1_c = x_0 + x_c[j];
+            float apart = x1 - x1_c;
             apart = apart < 0 ? -apart : apart;
             // Written so that a NaN, which is no bin, becomes 0: converting it
             // would be undefined.
             x1 = x1 >= 0 ? x1 : 0;
             x1 = x1 > upper ? upper : x1;
-            const float K = kept[2 * static_cast<int>(x1) + 1];
+            const float six_K = 6 * kept[2 * static_cast<int>(x1) + 1];
 
-            const float A_e = alpha_0 + alpha_e[j];
             const float Bt_e = beta_0 + beta_e[j];
             const float G_e = gamma_0 + gamma_e[j];
-            const float slack_e = 6 * (third_plus_P_0 + P_e[j] - K) - 2 * A_e - Bt_e - six_margin
-                                  - __builtin_sqrtf(Bt_e * Bt_e + G_e * G_e);
-            const float A_c = alpha_0 + alpha_c[j];
+            const float slack_e = (U + V_e[j]) - six_K - __builtin_sqrtf(Bt_e * Bt_e + G_e * G_e);
             const float Bt_c = beta_0 + beta_c[j];
             const float G_c = gamma_0 + gamma_c[j];
-            const float slack_c = 6 * (third_plus_P_0 + P_c[j] - K) - 2 * A_c - Bt_c - six_margin
-                                  - __builtin_sqrtf(Bt_c * Bt_c + G_c * G_c);
+            const float slack_c = (U + V_c[j]) - six_K - __builtin_sqrtf(Bt_c * Bt_c + G_c * G_c);
             float slack = slack_c < slack_e ? slack_c : slack_e;
             // Only the padding against an empty bin (inf - inf) gives a NaN.
             slack = slack == slack ? slack : __builtin_inff();
