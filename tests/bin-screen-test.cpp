@@ -31,7 +31,7 @@ struct edge_screen_tp {
     {
         for (int k = 0; k < n_bins; ++k)
             screen.set_kept(k, k == bin ? bin_s : other_s);
-        const branch_table_tp branch_1{branch_tp{1, 1, 0, 0, 0, 0, 0, false, {0, 0, 0}, 0, 0}};
+        const branch_table_tp branch_1{branch_tp{1, 1, 0, 0, 0, 0, false, {0, 0, 0}, 0}};
         columns.fill(branch_1, branch_1, screen.scale());
     }
 
@@ -42,7 +42,7 @@ struct edge_screen_tp {
 
     bool first_stage(double vp, double bound) const
     {
-        const branch_tp b0{1, 1, 0, 0, bound - one_third, bound - one_third, 0, false, {0, 0, 0}, vp, vp};
+        const branch_tp b0{1, 1, 0, 0, bound - one_third, bound - one_third, false, {0, 0, 0}, vp};
         std::vector<std::int32_t> flags(columns.lanes().size);
         screen.flag_lanes(columns, b0, flags.data());
         return flags[0] == 3;
@@ -75,9 +75,9 @@ class bin_edges : public ::testing::TestWithParam<simd_path_tp> {};
 
 // The bin that holds the group keeps an s above its bound, all others keep
 // less: wherever within its stated error the approximate vp puts the group,
-// the screen must pass it. The second stage sees the sum of two rounded
-// shares, within 1e-16 of the exact vp; the first stage sees that sum in
-// float, within 2.5e-7.
+// the screen must pass it. The second stage sees the sum of two approximate
+// shares, within screen_vp_error of the record's vp; the first stage sees
+// that sum in float, within 2.5e-7.
 TEST_P(bin_edges, the_exact_bin_is_never_missed)
 {
     const simd_path_tp path = GetParam();
@@ -86,7 +86,7 @@ TEST_P(bin_edges, the_exact_bin_is_never_missed)
         const double vp = vp_of(c);
         const int bin = *edge_screen_tp(path, 0, 0, 0).store.bin_index(vp);
         const edge_screen_tp s(path, bin, 0.5, 0.1);
-        for (double error : {-1e-16, 0.0, 1e-16})
+        for (double error : {-screen_vp_error, 0.0, screen_vp_error})
             EXPECT_TRUE(s.second_stage(vp + error, 0.3))
                 << c.where << " edge " << c.k << ", bin " << bin << ", vp off by " << error;
         for (double error : {-2.5e-7, 0.0, 2.5e-7})

@@ -44,10 +44,10 @@ TEST_P(screen_margin, every_group_up_to_16_steps)
             }
     }
     EXPECT_TRUE(screen_margins::within_margins(findings));
-    std::printf("%ld groups: largest bound excess %.3g, Q error %.3g, s error %.3g, anchor slack "
-                "excess %.3g\n",
+    std::printf("%ld groups: largest bound excess %.3g, Q error %.3g, s error %.3g, vp error "
+                "%.3g, anchor slack excess %.3g\n",
                 findings.groups, findings.bound_excess, findings.Q_error, findings.s_error,
-                findings.slack_excess);
+                findings.vp_error, findings.slack_excess);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -26,6 +26,7 @@ struct findings_tp {
     double bound_excess = -std::numeric_limits<double>::infinity();
     double Q_error = 0;
     double s_error = 0;
+    double vp_error = 0;  // the screen's vp against the record's
     // The largest anchor slack less the true one (never above 0).
     double slack_excess = -std::numeric_limits<double>::infinity();
     long groups = 0;
@@ -91,6 +92,12 @@ void check_row(const grid_tp& grid, int a, int b, const pair_tables_tp& tables, 
                 findings.s_error = std::max(findings.s_error, std::fabs(approx_s[g] - s));
             }
             ++findings.groups;
+            const double vp_error =
+                std::fabs(b0.vp_share_mb + b1.vp_share_mb - vp_of(grid, b0, b1));
+            findings.vp_error = std::max(findings.vp_error, vp_error);
+            if (!(vp_error <= screen_vp_error))
+                findings.fail("screen's vp too far from the record's (checked value: the distance): "
+                              + group_text(a, b, beta_0, beta_1, is_crossed, n, exact_min, vp_error));
             lane_min[static_cast<std::size_t>(beta_1)] =
                 std::min(lane_min[static_cast<std::size_t>(beta_1)], exact_min);
             const Q_shape_tp q = is_crossed ? sum_mirrored_w(b0.shape_mb, b1.shape_mb)

@@ -78,12 +78,13 @@ screen_lanes_tp screen_columns_tp::lanes() const
     return {equal_mb.set(), crossed_mb.set(), equal_mb.V_mb.size()};
 }
 
-// The second stage's x = vp (B - 1) + 0.5 is off by at most 1e-16 (B - 1)
-// (bin-screen.h); the margin is a thousand times that, and never below the
-// floor, which keeps a few bins' x from being placed on a bin edge's double.
-constexpr double edge_margin_per_bin = 1e-13, edge_margin_floor = 1e-9;
+// The second stage's x = vp (B - 1) + 0.5 is off by at most screen_vp_error
+// (B - 1) and a rounding of x (bin-screen.h); the margin is 200 times that,
+// and never below the floor, which keeps a few bins' x from being placed on
+// a bin edge's double.
+constexpr double edge_margin_per_bin = 1e-12, edge_margin_floor = 1e-9;
 
-// The first stage's x is off by at most 2.5e-7 (B - 1), float roundings of
+// The first stage's x is off by at most 1.2e-7 (B - 1) + 2.1e-7, float roundings of
 // numbers below B; the margin is 2^-20 (B - 1), four times that, and never
 // below a thousandth of a bin.
 constexpr int lane_edge_margin_binary_exponent = -20;

@@ -48,12 +48,15 @@ inline constexpr double lane_margin = 3e-5;
 double lane_edge_margin(std::int32_t n_bins);
 
 // The second stage, in double precision, for the lanes the first passed:
-// the approximate vp is the sum of the two branches' rounded shares P_m - T_m,
-// within 1e-16 of the exact vp (a few roundings of numbers below 1/2). Scaled
-// by B - 1 < 2^31 that moves x = vp (B - 1) + 0.5 by less than 1e-6, so the
-// exact bin is the approximate one unless x lies within edge_margin of a bin
-// edge, and a neighbour at worst: there the test compares with the largest
-// kept s of the three bins. Checked by tests/bin-screen-test.cpp.
+// the approximate vp is the sum of the two branches' shares vp_share_mb,
+// within screen_vp_error of the record's vp (twice vp_share_error, and the
+// record's own roundings of partial sums below 1). Scaled by B - 1 < 2^31
+// that moves x = vp (B - 1) + 0.5 by less than 1.1e-5, so the exact bin is
+// the approximate one unless x lies within edge_margin of a bin edge, and a
+// neighbour at worst: there the test compares with the largest kept s of the
+// three bins. Checked by tests/bin-screen-test.cpp and, for the shares,
+// tests/screen-margin-test.cpp.
+inline constexpr double screen_vp_error = 5e-15;
 double edge_margin(std::int32_t n_bins);
 
 class screen_tp {

@@ -27,25 +27,25 @@ branch_table_tp branch_table(const grid_tp& grid, double x, double y, branch::P_
         accurate_row.emplace(x, y);
     else if (general)
         specified_row.emplace(x, y);
+    // T = (z x^2 + (1 - z) y^2)^2 / (2 (x^2 + y^2)) for the screen's share, by
+    // one reciprocal for the table (x^2 + y^2 > 0 wherever T is not left out).
+    const double x2 = x * x, y2 = y * y;
+    const double minus_half_over_x2_y2 = T_left_out ? 0.0 : -0.5 / (x2 + y2);
     branch_table_tp table;
     table.reserve(static_cast<std::size_t>(grid.n_mb) + 1);
     for (std::int32_t i = 0; i <= grid.n_mb; ++i) {
         const double z = grid.ratio(i);
         const long double root_z = grid.root(i);
-        const long double minus_T = T_left_out ? 0.0L : branch::minus_T(x, y, z);
         long double P_ext;
-        long double share;
-        if (accurate) {
+        if (accurate)
             P_ext = general ? accurate_row->of_z(z) : accurate::P(rule, x, y, z);
-            share = accurate::vp_share(P_ext, minus_T, T_left_out);
-        } else {
+        else
             // Rounded to double as the record's field P_mb stores it.
             P_ext = general ? static_cast<double>(specified_row->of_z(z)) : branch::P(rule, x, y, z);
-            share = P_ext + minus_T;
-        }
         const auto P = static_cast<double>(P_ext);
-        table.push_back({x, y, z, root_z, P, P_ext, minus_T, T_left_out, Q_shape(x, y, z, root_z),
-                         share, static_cast<double>(share)});
+        const double t = z * x2 + (1 - z) * y2;
+        const double share = T_left_out ? P : P + t * t * minus_half_over_x2_y2;
+        table.push_back({x, y, z, root_z, P, P_ext, T_left_out, Q_shape(x, y, z, root_z), share});
     }
     return table;
 }
@@ -62,16 +62,31 @@ pair_tables_tp pair_tables(const grid_tp& grid, std::int32_t a, std::int32_t b)
                          branch::P_rule(false, b == n, a == n), false)};
 }
 
+namespace {
+
+// -T as the record computes it, extended.
+long double minus_T_of(const branch_tp& b)
+{
+    return b.T_left_out_mb ? 0.0L : branch::minus_T(b.x_mb, b.y_mb, b.z_mb);
+}
+
+long double accurate_share(const branch_tp& b)
+{
+    return accurate::vp_share(b.P_ext_mb, minus_T_of(b), b.T_left_out_mb);
+}
+
+}  // namespace
+
 double vp_after(double vp, const branch_tp& b)
 {
     vp = branch::vp_step(vp, b.P_mb);
-    return b.T_left_out_mb ? vp : branch::vp_step(vp, b.minus_T_mb);
+    return b.T_left_out_mb ? vp : branch::vp_step(vp, minus_T_of(b));
 }
 
 double vp_of(const grid_tp& grid, const branch_tp& b0, const branch_tp& b1)
 {
     if (grid.arithmetic_mb == arithmetic_tp::accurate)
-        return accurate::vp_from(b0.vp_share_ext_mb, b1.vp_share_ext_mb);
+        return accurate::vp_from(accurate_share(b0), accurate_share(b1));
     return vp_after(vp_after(0, b0), b1);
 }
 

@@ -34,11 +34,13 @@ struct branch_tp {
     long double root_z_mb;
     double P_mb;         // as the record's field stores it
     long double P_ext_mb; // what s and vp read: P_mb itself (specified) or unrounded (accurate)
-    long double minus_T_mb;
     bool T_left_out_mb;
     Q_shape_tp shape_mb;
-    long double vp_share_ext_mb; // P - T as the accurate vp adds it
-    double vp_share_mb;  // P - T rounded to double: the branch's share of vp, approximately
+    // P - T in double arithmetic: the branch's share of vp for the screen,
+    // within vp_share_error of the share that the record's vp adds. The
+    // record's own T (an extended division) is left to vp_of, which only
+    // the few groups that pass the screen reach.
+    double vp_share_mb;
 
     // Q_m at gamma index i_gamma, exactly as the record computes it.
     long double Q(const grid_tp& grid, std::int32_t i_gamma) const
@@ -63,6 +65,14 @@ pair_tables_tp pair_tables(const grid_tp& grid, std::int32_t i_a_0, std::int32_t
 
 // vp after adding one branch to the partial sum vp, in the specified record's order.
 double vp_after(double vp, const branch_tp& b);
+
+// |vp_share_mb - (P - T)| for the P and T that the record's vp adds, P_m
+// rounded or not. T = t^2 / (2 (x^2 + y^2)) in double is within 13 units of
+// 2^-53 of its value relative (t within 4 of them, t^2 within 9, the
+// reciprocal within 3, one product), and |T| <= (x^2 + y^2) / 2 <= 1 since
+// t <= max(x^2, y^2): 1.5e-15. P_mb is within 1.2e-16 of P_ext, and the
+// sum is one more rounding. Checked by tests/screen-margin-test.cpp.
+inline constexpr double vp_share_error = 2e-15;
 
 // The figures of a configuration of these two branches, bit for bit as the
 // record computes them in the grid's arithmetic: vp, and s from the two Q_m.
