@@ -36,15 +36,16 @@ private:
 // roundings of numbers below 25 (D of screen-lanes-loop.h: U and V each
 // rounded once from double, their sum, 6 K and the difference; Bt and G):
 // about 1e-5 in D, 2e-6 in s, and the square test needs another 2e-6 in D
-// where Bt^2 + G^2 is small; the margin is 3e-5 in s (1.8e-4 in D), several
-// times that. Its x = vp (B - 1) + 0.5 is x_0 plus the lane's scaled share,
-// each rounded once from double, and their rounded sum: with shares below
-// 1/2, within 2^-24 (2 (B - 1) + 3.5) < 1.2e-7 (B - 1) + 2.1e-7 of the exact
-// one in bin units, so the neighbours count within lane_edge_margin of a bin edge. Checked by
-// tests/screen-margin-test.cpp (every group up to 16 steps passes when its
+// where Bt^2 + G^2 is small; the margin is 1e-5 in s (6e-5 in D), five times
+// that (a wider one only sends more groups to the second stage). Its
+// x = vp (B - 1) + 0.5 is x_0 plus the lane's scaled share, each rounded
+// once from double, and their rounded sum: with shares below 1/2, within
+// 2^-24 (2 (B - 1) + 3.5) < 1.2e-7 (B - 1) + 2.1e-7 of the exact one in bin
+// units, so the neighbours count within lane_edge_margin of a bin edge.
+// Checked by tests/screen-margin-test.cpp (every group up to 16 steps passes when its
 // bin keeps just above its exact least s) and tests/bin-screen-test.cpp
 // (bins near edges).
-inline constexpr double lane_margin = 3e-5;
+inline constexpr double lane_margin = 1e-5;
 double lane_edge_margin(std::int32_t n_bins);
 
 // The second stage, in double precision, for the lanes the first passed:
