@@ -79,7 +79,7 @@ void check_row(const grid_tp& grid, int a, int b, const pair_tables_tp& tables, 
             const branch_tp& b1 = (is_crossed ? crossed : equal)[static_cast<std::size_t>(beta_1)];
             Q_exact_row(grid, b1, Q_1_exact.data());
             Q_approx_row(grid, b1, Q_1.data());
-            approx_s_row(b0.P_mb, b1.P_mb, Q_0.data(), Q_1.data(), is_crossed, n, approx_s.data());
+            approx_s_row(grid, b0.P_mb, Q_0.data(), b1, is_crossed, approx_s.data());
             double exact_min = std::numeric_limits<double>::infinity();
             for (int g = 0; g <= n; ++g) {
                 findings.Q_error = std::max({findings.Q_error,

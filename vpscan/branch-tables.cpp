@@ -107,17 +107,23 @@ void Q_approx_row(const grid_tp& grid, const branch_tp& b, double* out)
         out[g] = q.alpha_mb + q.beta_mb * w[g] + q.gamma_mb * root_w[g];
 }
 
-void approx_s_row(double P_0, double P_1, const double* Q_0_row, const double* Q_1_row,
-                  bool crossed, std::int32_t n, double* out)
+void approx_s_row(const grid_tp& grid, double P_0, const double* Q_0_row, const branch_tp& b1,
+                  bool crossed, double* out)
 {
-    const double third_plus_P = one_third + P_0 + P_1;
+    const std::int32_t n = grid.n_mb;
+    const double third_plus_P = one_third + P_0 + b1.P_mb;
+    const Q_shape_tp q = b1.shape_mb;
+    const double* w = grid.ratio_mb.data();
+    const double* root_w = grid.root_approx_mb.data();
+    // Q_1 with the operations of Q_approx_row, so that the values are its own.
+    const auto Q_1 = [&](std::int32_t g) { return q.alpha_mb + q.beta_mb * w[g] + q.gamma_mb * root_w[g]; };
     if (crossed) {
         for (std::int32_t g = 0; g <= n; ++g)
-            out[g] = third_plus_P - (Q_0_row[g] + Q_1_row[n - g]) * (1.0 / 3);
+            out[g] = third_plus_P - (Q_0_row[g] + Q_1(n - g)) * (1.0 / 3);
         if (n % 2 == 0)
             out[n / 2] = std::numeric_limits<double>::infinity();
     } else {
         for (std::int32_t g = 0; g <= n; ++g)
-            out[g] = third_plus_P - (Q_0_row[g] + Q_1_row[g]) * (1.0 / 3);
+            out[g] = third_plus_P - (Q_0_row[g] + Q_1(g)) * (1.0 / 3);
     }
 }

@@ -96,11 +96,12 @@ void Q_approx_row(const grid_tp& grid, const branch_tp& b, double* out);
 // 1e-15 in all). Checked by tests/screen-margin-test.cpp.
 inline constexpr double Q_approx_error = 4e-15;
 
-// The approximate s of every offer of a group, from the approximate Q rows of
-// its branches: out[g] for gamma_0 = g, with gamma_1 = g (equal gamma) or
-// n - g (crossed; the offer gamma_0 = n / 2 is not made and gets +inf).
-void approx_s_row(double P_0, double P_1, const double* Q_0_row, const double* Q_1_row,
-                  bool crossed, std::int32_t n, double* out);
+// The approximate s of every offer of a group, from branch 0's approximate Q
+// row and branch 1's Q evaluated as Q_approx_row does, in the same pass:
+// out[g] for gamma_0 = g, with gamma_1 = g (equal gamma) or n - g (crossed;
+// the offer gamma_0 = n / 2 is not made and gets +inf).
+void approx_s_row(const grid_tp& grid, double P_0, const double* Q_0_row, const branch_tp& b1,
+                  bool crossed, double* out);
 
 // Each approximate s lies within s_approx_error of the exact s: twice
 // Q_approx_error over 3 and a few roundings of numbers below 2. Offers whose

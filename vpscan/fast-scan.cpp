@@ -154,8 +154,8 @@ private:
     // The kept s of every bin (+inf for an empty one) and the cheap tests.
     screen_tp screen_mb;
     const double anchor_reach_mb;
-    // One row of Q over gamma for branch 0, then one for branch 1; the
-    // approximate branch-0 row holds the beta_0 in Q_approx_beta_0_mb (-1: none).
+    // One exact row of Q over gamma for branch 0, then one for branch 1; the
+    // approximate row of branch 0 for the beta_0 in Q_approx_beta_0_mb (-1: none).
     std::vector<ld> Q_exact_mb;
     std::vector<double> Q_approx_mb;
     std::int32_t Q_approx_beta_0_mb = -1;
@@ -361,18 +361,21 @@ private:
                    bool maybe_equal, bool maybe_crossed)
     {
         const std::int32_t n = grid_mb.n_mb;
-        // The second stage: the double bound at the approximate bin.
-        const double bound_equal = s_lower_bound(
-            b0.P_mb, be.P_mb, max_on_unit_interval(sum_same_w(b0.shape_mb, be.shape_mb)));
-        const double bound_crossed = s_lower_bound(
-            b0.P_mb, bc.P_mb, max_on_unit_interval(sum_mirrored_w(b0.shape_mb, bc.shape_mb)));
-        maybe_equal = maybe_equal
-                      && screen_mb.may_improve_at(screen_mb.scaled(b0.vp_share_mb + be.vp_share_mb),
-                                                  bound_equal);
-        maybe_crossed =
-            maybe_crossed
-            && screen_mb.may_improve_at(screen_mb.scaled(b0.vp_share_mb + bc.vp_share_mb),
-                                        bound_crossed);
+        // The second stage: the double bound at the approximate bin, for the
+        // groups that the first passed (mostly one of the two).
+        double bound_equal = infinity, bound_crossed = infinity;
+        if (maybe_equal) {
+            bound_equal = s_lower_bound(
+                b0.P_mb, be.P_mb, max_on_unit_interval(sum_same_w(b0.shape_mb, be.shape_mb)));
+            maybe_equal = screen_mb.may_improve_at(
+                screen_mb.scaled(b0.vp_share_mb + be.vp_share_mb), bound_equal);
+        }
+        if (maybe_crossed) {
+            bound_crossed = s_lower_bound(
+                b0.P_mb, bc.P_mb, max_on_unit_interval(sum_mirrored_w(b0.shape_mb, bc.shape_mb)));
+            maybe_crossed = screen_mb.may_improve_at(
+                screen_mb.scaled(b0.vp_share_mb + bc.vp_share_mb), bound_crossed);
+        }
         if (!maybe_equal && !maybe_crossed)
             return;
         // The exact bins, with the same bounds.
@@ -385,20 +388,15 @@ private:
             return;
 
         double* const Q_0_row = Q_approx_mb.data();
-        double* const Q_1_row = Q_0_row + n + 1;
         if (Q_approx_beta_0_mb != beta_0) {  // once per beta_0 row
             Q_approx_row(grid_mb, b0, Q_0_row);
             Q_approx_beta_0_mb = beta_0;
         }
         std::optional<group_min_tp> m_equal, m_crossed;
-        if (k_equal) {
-            Q_approx_row(grid_mb, be, Q_1_row);
-            m_equal = group_min(b0, be, Q_0_row, Q_1_row, false);
-        }
-        if (k_crossed) {
-            Q_approx_row(grid_mb, bc, Q_1_row);
-            m_crossed = group_min(b0, bc, Q_0_row, Q_1_row, true);
-        }
+        if (k_equal)
+            m_equal = group_min(b0, be, Q_0_row, false);
+        if (k_crossed)
+            m_crossed = group_min(b0, bc, Q_0_row, true);
         if (m_equal && m_crossed && *k_equal == *k_crossed) {
             // Offered alternately, equal-gamma first at each gamma_0.
             const bool equal_first = m_equal->s_mb < m_crossed->s_mb
@@ -418,14 +416,14 @@ private:
 
     // The first least s of an equal-gamma group (gamma_1 = gamma_0) or of a
     // crossed one (gamma_1 = n - gamma_0, without gamma_0 = n / 2), from the
-    // approximate Q rows of both branches and exact evaluations of the few
-    // gammas that can reach the minimum.
+    // approximate Q of both branches and exact evaluations of the few gammas
+    // that can reach the minimum.
     group_min_tp group_min(const branch_tp& b0, const branch_tp& b1, const double* Q_0_row,
-                           const double* Q_1_row, bool crossed)
+                           bool crossed)
     {
         const std::int32_t n = grid_mb.n_mb;
         double* const approx_s = approx_s_mb.data();
-        approx_s_row(b0.P_mb, b1.P_mb, Q_0_row, Q_1_row, crossed, n, approx_s);
+        approx_s_row(grid_mb, b0.P_mb, Q_0_row, b1, crossed, approx_s);
         const double reach = least_of(approx_s, static_cast<std::size_t>(n) + 1) + candidate_window;
         group_min_tp m{infinity, -1};
         for_each_within(approx_s, static_cast<std::size_t>(n) + 1, reach, [&](std::size_t at) {
