@@ -116,7 +116,9 @@ void approx_s_row(const grid_tp& grid, double P_0, const double* Q_0_row, const 
     const double* w = grid.ratio_mb.data();
     const double* root_w = grid.root_approx_mb.data();
     // Q_1 with the operations of Q_approx_row, so that the values are its own.
-    const auto Q_1 = [&](std::int32_t g) { return q.alpha_mb + q.beta_mb * w[g] + q.gamma_mb * root_w[g]; };
+    const auto Q_1 = [&](std::int32_t g) {
+        return q.alpha_mb + q.beta_mb * w[g] + q.gamma_mb * root_w[g];
+    };
     if (crossed) {
         for (std::int32_t g = 0; g <= n; ++g)
             out[g] = third_plus_P - (Q_0_row[g] + Q_1(n - g)) * (1.0 / 3);
