@@ -84,9 +84,10 @@ screen_lanes_tp screen_columns_tp::lanes() const
 // a bin edge's double.
 constexpr double edge_margin_per_bin = 1e-12, edge_margin_floor = 1e-9;
 
-// The first stage's x is off by at most 1.2e-7 (B - 1) + 2.1e-7, float roundings of
-// numbers below B; the margin is 2^-20 (B - 1), four times that, and never
-// below a thousandth of a bin.
+// The first stage's x is off by at most 1.2e-7 (B - 1) + 2.1e-7, float
+// roundings of numbers below B (bin-screen.h); the margin is 2^-20 (B - 1),
+// about eight times the first term, and never below a thousandth of a bin,
+// which covers the second.
 constexpr int lane_edge_margin_binary_exponent = -20;
 constexpr double lane_edge_margin_floor = 1e-3;
 

@@ -42,9 +42,9 @@ private:
 // once from double, and their rounded sum: with shares below 1/2, within
 // 2^-24 (2 (B - 1) + 3.5) < 1.2e-7 (B - 1) + 2.1e-7 of the exact one in bin
 // units, so the neighbours count within lane_edge_margin of a bin edge.
-// Checked by tests/screen-margin-test.cpp (every group up to 16 steps passes when its
-// bin keeps just above its exact least s) and tests/bin-screen-test.cpp
-// (bins near edges).
+// Checked by tests/screen-margin-test.cpp (every group up to 16 steps passes
+// when its bin keeps just above its exact least s) and
+// tests/bin-screen-test.cpp (bins near edges).
 inline constexpr double lane_margin = 1e-5;
 double lane_edge_margin(std::int32_t n_bins);
 

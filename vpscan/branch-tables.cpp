@@ -96,6 +96,17 @@ void Q_exact_row(const grid_tp& grid, const branch_tp& b, long double* out)
         out[g] = b.Q(grid, g);
 }
 
+namespace {
+
+// The approximate Q at one gamma, from the shape and the double roots: the
+// one expression both rows below use, so that their values are the same bits.
+double approx_Q(const Q_shape_tp& q, double w, double root_w)
+{
+    return q.alpha_mb + q.beta_mb * w + q.gamma_mb * root_w;
+}
+
+}  // namespace
+
 void Q_approx_row(const grid_tp& grid, const branch_tp& b, double* out)
 {
     // Straight-line double arithmetic over the row: it vectorises.
@@ -104,7 +115,7 @@ void Q_approx_row(const grid_tp& grid, const branch_tp& b, double* out)
     const double* root_w = grid.root_approx_mb.data();
     const std::size_t size = grid.ratio_mb.size();
     for (std::size_t g = 0; g < size; ++g)
-        out[g] = q.alpha_mb + q.beta_mb * w[g] + q.gamma_mb * root_w[g];
+        out[g] = approx_Q(q, w[g], root_w[g]);
 }
 
 void approx_s_row(const grid_tp& grid, double P_0, const double* Q_0_row, const branch_tp& b1,
@@ -115,10 +126,7 @@ void approx_s_row(const grid_tp& grid, double P_0, const double* Q_0_row, const 
     const Q_shape_tp q = b1.shape_mb;
     const double* w = grid.ratio_mb.data();
     const double* root_w = grid.root_approx_mb.data();
-    // Q_1 with the operations of Q_approx_row, so that the values are its own.
-    const auto Q_1 = [&](std::int32_t g) {
-        return q.alpha_mb + q.beta_mb * w[g] + q.gamma_mb * root_w[g];
-    };
+    const auto Q_1 = [&](std::int32_t g) { return approx_Q(q, w[g], root_w[g]); };
     if (crossed) {
         for (std::int32_t g = 0; g <= n; ++g)
             out[g] = third_plus_P - (Q_0_row[g] + Q_1(n - g)) * (1.0 / 3);

@@ -127,7 +127,7 @@ public:
           anchor_reach_mb{0.75 - screen_mb.first_stage_x_error()
                           - edge_margin(static_cast<std::int32_t>(store.bins_mb.size()))},
           Q_exact_mb(2 * static_cast<std::size_t>(n_steps)),
-          Q_approx_mb(2 * static_cast<std::size_t>(n_steps)),
+          Q_approx_mb(static_cast<std::size_t>(n_steps)),
           approx_s_mb(static_cast<std::size_t>(n_steps))
     {
     }
@@ -154,8 +154,9 @@ private:
     // The kept s of every bin (+inf for an empty one) and the cheap tests.
     screen_tp screen_mb;
     const double anchor_reach_mb;
-    // One exact row of Q over gamma for branch 0, then one for branch 1; the
-    // approximate row of branch 0 for the beta_0 in Q_approx_beta_0_mb (-1: none).
+    // One exact row of Q over gamma for branch 0, then one for branch 1; one
+    // approximate row, of branch 0 for the beta_0 in Q_approx_beta_0_mb (-1:
+    // none) or of a branch whose largest Q row_max seeks.
     std::vector<ld> Q_exact_mb;
     std::vector<double> Q_approx_mb;
     std::int32_t Q_approx_beta_0_mb = -1;
