@@ -13,6 +13,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -241,6 +242,61 @@ TEST(shared_kept, adopted_as_the_next_double_above_in_every_chunk)
     shared.offer(42, 0.5);
     screen.adopt(shared);
     EXPECT_EQ(screen.kept(42), -1.0);
+}
+
+// The anchor windows' tables after kept s set, raised, lowered and adopted
+// at random: every entry at or above the largest kept s of its window's bins
+// (rounded up to float), and equal to it wherever the window lies inside the
+// bins. A stale entry (a change that did not reach it) fails the second test;
+// one that lies low, the first.
+float least_float_at_or_above(double s)
+{
+    const float nearest = static_cast<float>(s);
+    return nearest >= s ? nearest : std::nextafter(nearest, std::numeric_limits<float>::infinity());
+}
+
+TEST(anchor_windows, each_entry_holds_the_largest_kept_s_of_its_window)
+{
+    constexpr int bins = 300;
+    min_s_vps_tp store{20, bins};
+    screen_tp screen{store, simd_path_tp::plain};
+    shared_kept_tp shared(bins);
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> bin_of(0, bins - 1), kind_of(0, 9);
+    std::uniform_real_distribution<double> s_of(-0.01, 0.4);
+    const auto check = [&](int step) {
+        for (int level = 0; level < screen_tp::n_window_levels; ++level) {
+            const int w = screen_tp::window_bins(level);
+            for (int j = -1; j <= bins; ++j) {
+                double largest = -std::numeric_limits<double>::infinity();
+                for (int k = std::max(j - w, 0); k <= std::min(j + w, bins - 1); ++k)
+                    largest = std::max(largest, screen.kept(k));
+                const float entry = screen.window_kept_at(level, j);
+                ASSERT_GE(entry, largest) << "level " << level << ", entry " << j << ", step " << step;
+                if (j - w >= 0 && j + w < bins) {
+                    ASSERT_EQ(entry, least_float_at_or_above(largest))
+                        << "level " << level << ", entry " << j << ", step " << step;
+                }
+            }
+        }
+    };
+    check(0);  // every bin empty
+    for (int step = 1; step <= 600; ++step) {
+        const int kind = kind_of(random);
+        const int k = kind == 9 ? (step % 2 ? 0 : bins - 1) : bin_of(random);
+        const double s = s_of(random);
+        if (kind < 4)
+            screen.set_kept(k, s);  // may raise the bin's s
+        else if (kind < 7)
+            screen.lower_kept(k, s);
+        else {
+            shared.offer(k, s);
+            shared.offer(bin_of(random), s_of(random));
+            screen.adopt(shared);
+        }
+        if (step % 10 == 0)
+            check(step);
+    }
 }
 
 TEST(simd_paths, the_best_path_is_supported)

@@ -41,6 +41,16 @@ void fill_column(std::vector<float>& column, const branch_table_tp& table, float
         column[j] = static_cast<float>(pick(table[j]));
 }
 
+// Lanes first ... first + count - 1 alone (first a multiple of screen_lane_block).
+screen_lanes_tp lanes_part(const screen_lanes_tp& all, std::size_t first, std::size_t count)
+{
+    const auto from = [first](const screen_column_set_tp& set) {
+        return screen_column_set_tp{set.V + first, set.beta + first, set.gamma + first,
+                                    set.x + first};
+    };
+    return {from(all.equal), from(all.crossed), count};
+}
+
 }  // namespace
 
 void screen_columns_tp::columns_tp::fill(const branch_table_tp& branch_1, bool mirrored,
@@ -115,7 +125,9 @@ screen_tp::screen_tp(const min_s_vps_tp& store, simd_path_tp path)
       // group; then it passes everything to the second.
       lanes_usable_mb{lane_edge_margin(n_bins_mb) <= 0.25},
       lane_edge_margin_mb{static_cast<float>(lane_edge_margin(n_bins_mb))},
-      lane_kept_mb(2 * (store.bins_mb.size() + 2), std::numeric_limits<float>::infinity())
+      lane_kept_mb(2 * (store.bins_mb.size() + 2), std::numeric_limits<float>::infinity()),
+      window_kept_mb(n_window_levels * (store.bins_mb.size() + 2),
+                     std::numeric_limits<float>::infinity())
 {
     switch (path) {
     case simd_path_tp::avx512:
@@ -136,6 +148,7 @@ screen_tp::screen_tp(const min_s_vps_tp& store, simd_path_tp path)
             kept_s_mb[static_cast<std::size_t>(k)] = beatable_as(kept->s_mb);
     for (std::int32_t j = -1; j <= n_bins_mb; ++j)
         refresh(j);
+    note_window_change(0, n_bins_mb - 1);
 }
 
 void screen_tp::set_kept(std::int32_t k, double s)
@@ -143,6 +156,7 @@ void screen_tp::set_kept(std::int32_t k, double s)
     kept_s_mb[static_cast<std::size_t>(k)] = beatable_as(s);
     for (std::int32_t j = k - 1; j <= k + 1; ++j)
         refresh(j);
+    note_window_change(k, k);
 }
 
 void screen_tp::lower_kept(std::int32_t k, double s)
@@ -154,6 +168,7 @@ void screen_tp::lower_kept(std::int32_t k, double s)
     kept = std::isnan(s) ? infinity : std::min(kept, s);
     for (std::int32_t j = k - 1; j <= k + 1; ++j)
         refresh(j);
+    note_window_change(k, k);
 }
 
 namespace {
@@ -190,14 +205,19 @@ void screen_tp::adopt(const shared_kept_tp& shared)
         adopted_chunk_versions_mb[chunk] = chunk_version;
         const auto first = static_cast<std::int32_t>(chunk) * shared_kept_tp::bins_per_chunk;
         const std::int32_t end = std::min(first + shared_kept_tp::bins_per_chunk, n_bins_mb);
+        std::int32_t lowest_changed = end, highest_changed = first - 1;
         for (std::int32_t k = first; k < end; ++k) {
             const double beaten = next_up(shared.least(k));
             if (beaten < kept_s_mb[static_cast<std::size_t>(k)]) {
                 kept_s_mb[static_cast<std::size_t>(k)] = beaten;
                 for (std::int32_t j = k - 1; j <= k + 1; ++j)
                     refresh(j);
+                lowest_changed = std::min(lowest_changed, k);
+                highest_changed = k;
             }
         }
+        if (lowest_changed <= highest_changed)
+            note_window_change(lowest_changed, highest_changed);
     }
 }
 
@@ -213,6 +233,68 @@ void screen_tp::refresh(std::int32_t j)
     const bool inside = j >= 0 && j < n_bins_mb;
     lane_kept_mb[2 * entry] = rounded_up(inside ? kept_s_mb[static_cast<std::size_t>(j)] : m);
     lane_kept_mb[2 * entry + 1] = rounded_up(m);
+    window_kept(0)[entry] = lane_kept_mb[2 * entry + 1];
+}
+
+void screen_tp::note_window_change(std::int32_t lo, std::int32_t hi)
+{
+    // Neighbouring changes share one range; past a few dozen ranges a
+    // rebuild of every entry costs less than their count.
+    constexpr std::size_t most_ranges = 64;
+    if (!window_changes_mb.empty()) {
+        bin_range_tp& last = window_changes_mb.back();
+        // It may grow only while no window has taken it in.
+        bool untaken = true;
+        for (int level = 1; level < n_window_levels; ++level)
+            untaken &= window_changes_taken_mb[static_cast<std::size_t>(level)]
+                       < window_changes_mb.size();
+        if (untaken && lo <= last.hi + 1 && hi >= last.lo - 1) {
+            last = {std::min(last.lo, lo), std::max(last.hi, hi)};
+            return;
+        }
+    }
+    if (window_changes_mb.size() >= most_ranges) {
+        window_changes_mb.assign(1, {0, n_bins_mb - 1});
+        window_changes_taken_mb.fill(0);
+        return;
+    }
+    window_changes_mb.push_back({lo, hi});
+}
+
+const float* screen_tp::window_table(int level) const
+{
+    const std::size_t n_changes = window_changes_mb.size();
+    if (level == 0 || n_changes == 0)
+        return window_kept(level);
+    // Level l reads level l - 1, so the levels take the changes in turn.
+    for (int l = 1; l <= level; ++l) {
+        std::size_t& taken = window_changes_taken_mb[static_cast<std::size_t>(l)];
+        for (; taken < n_changes; ++taken)
+            refresh_window(l, window_changes_mb[taken].lo, window_changes_mb[taken].hi);
+    }
+    bool all_taken = true;
+    for (int l = 1; l < n_window_levels; ++l)
+        all_taken &= window_changes_taken_mb[static_cast<std::size_t>(l)] == n_changes;
+    if (all_taken) {
+        window_changes_mb.clear();
+        window_changes_taken_mb.fill(0);
+    }
+    return window_kept(level);
+}
+
+void screen_tp::refresh_window(int level, std::int32_t lo, std::int32_t hi) const
+{
+    // Level l's entry j covers bins j - 2^l ... j + 2^l, so a change of bins
+    // lo ... hi reaches its entries lo - 2^l ... hi + 2^l, and those read
+    // only level l - 1's entries that the change reached.
+    const auto entry = [this](std::int32_t j) {
+        return static_cast<std::size_t>(std::clamp(j, -1, n_bins_mb) + 1);
+    };
+    const float* below = window_kept(level - 1);
+    float* here = window_kept(level);
+    const std::int32_t w = window_bins(level), half = w / 2;
+    for (std::int32_t j = std::max(lo - w, -1); j <= std::min(hi + w, n_bins_mb); ++j)
+        here[entry(j)] = std::max(below[entry(j - half)], below[entry(j + half)]);
 }
 
 bool screen_tp::may_improve_at(double x, double s_bound) const
@@ -229,7 +311,7 @@ bool screen_tp::may_improve_at(double x, double s_bound) const
     return s_bound < nearby_max_mb[static_cast<std::size_t>(k + 1)];
 }
 
-screen_row_tp screen_tp::row_of(const branch_tp& b0) const
+screen_row_tp screen_tp::row_of(const branch_tp& b0, int window_level) const
 {
     const double U = 6 * (one_third + b0.P_mb) - 2 * b0.shape_mb.alpha_mb - b0.shape_mb.beta_mb
                      - lane_margin_in_D;
@@ -239,7 +321,8 @@ screen_row_tp screen_tp::row_of(const branch_tp& b0) const
             static_cast<float>(b0.vp_share_mb * scale_mb + 1.5),
             static_cast<float>(n_bins_mb),
             lane_edge_margin_mb,
-            lane_kept_mb.data()};
+            lane_kept_mb.data(),
+            window_table(window_level)};
 }
 
 std::int32_t screen_tp::flag_lanes(const screen_columns_tp& columns, const branch_tp& b0,
@@ -256,12 +339,7 @@ std::int32_t screen_tp::flag_blocks(const screen_columns_tp& columns, const bran
         std::fill(flags + lane, flags + lane + count, 3);
         return static_cast<std::int32_t>(count);
     }
-    const screen_lanes_tp all = columns.lanes();
-    const auto from = [lane](const screen_column_set_tp& set) {
-        return screen_column_set_tp{set.V + lane, set.beta + lane, set.gamma + lane,
-                                    set.x + lane};
-    };
-    const screen_lanes_tp part{from(all.equal), from(all.crossed), count};
+    const screen_lanes_tp part = lanes_part(columns.lanes(), lane, count);
     const screen_row_tp row = row_of(b0);
     return lanes_kernel_mb(&part, &row, flags + lane);
 }
@@ -269,12 +347,19 @@ std::int32_t screen_tp::flag_blocks(const screen_columns_tp& columns, const bran
 void screen_tp::block_slack(const screen_columns_tp& columns, const branch_tp& b0,
                             float* slack) const
 {
-    const screen_lanes_tp lanes = columns.lanes();
+    block_slack(columns, b0, 0, 0, columns.lanes().size / screen_lane_block, slack);
+}
+
+void screen_tp::block_slack(const screen_columns_tp& columns, const branch_tp& b0,
+                            int window_level, std::size_t first, std::size_t end,
+                            float* slack) const
+{
     if (!lanes_usable_mb) {
-        std::fill(slack, slack + lanes.size / screen_lane_block,
-                  -std::numeric_limits<float>::infinity());
+        std::fill(slack + first, slack + end, -std::numeric_limits<float>::infinity());
         return;
     }
-    const screen_row_tp row = row_of(b0);
-    slack_kernel_mb(&lanes, &row, slack);
+    const std::size_t lane = first * screen_lane_block;
+    const screen_lanes_tp part = lanes_part(columns.lanes(), lane, (end - first) * screen_lane_block);
+    const screen_row_tp row = row_of(b0, window_level);
+    slack_kernel_mb(&part, &row, slack + first);
 }

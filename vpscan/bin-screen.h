@@ -8,6 +8,7 @@
 #include "shared-kept.h"
 #include "simd-path.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -101,9 +102,30 @@ public:
 
     // slack[b] for every block b of lanes: 6 times a lower bound, over the
     // block's groups, on the s bound less lane_margin less the largest kept s
-    // of the three bins around the group's approximate bin (screen-kernel.h;
-    // -inf everywhere without a usable first stage).
+    // of the bins within window_bins(window_level) of the group's approximate
+    // bin (screen-kernel.h; -inf everywhere without a usable first stage).
+    // The first form takes every block and the window of one bin (the three
+    // bins around the group's), the second the blocks first ... end - 1.
     void block_slack(const screen_columns_tp& columns, const branch_tp& b0, float* slack) const;
+    void block_slack(const screen_columns_tp& columns, const branch_tp& b0, int window_level,
+                     std::size_t first, std::size_t end, float* slack) const;
+
+    // The slack's windows: w = 2^level bins on either side of the group's.
+    static constexpr int n_window_levels = 6;
+    static constexpr std::int32_t window_bins(int level) { return std::int32_t{1} << level; }
+    // How far, in bins, the vp of a row may drift from the anchor row's for
+    // the anchor's slack in this window to cover it: w bins less the first
+    // stage's error in x, the quarter bin by which a lane's two groups may
+    // differ (beyond it the slack is -inf) and the second stage's error.
+    double window_reach(int level) const
+    {
+        return window_bins(level) - 0.25 - lane_edge_margin_mb - edge_margin_mb;
+    }
+    // Entry j (bins -1 ... B) of a window's table.
+    float window_kept_at(int level, std::int32_t j) const
+    {
+        return window_table(level)[static_cast<std::size_t>(j + 1)];
+    }
 
     // x = vp (B - 1) + 0.5 is scaled by this; the first stage's error in x, in bins.
     double scale() const { return scale_mb; }
@@ -114,7 +136,18 @@ private:
                                              std::int32_t*);
 
     void refresh(std::int32_t j);
-    screen_row_tp row_of(const branch_tp& b0) const;
+    // Bins lo ... hi changed: the windows wider than one bin are brought up
+    // to date when next asked for (most kept s change while the scan asks
+    // for the narrowest window alone).
+    void note_window_change(std::int32_t lo, std::int32_t hi);
+    // A window's table, up to date.
+    const float* window_table(int level) const;
+    void refresh_window(int level, std::int32_t lo, std::int32_t hi) const;
+    float* window_kept(int level) const
+    {
+        return window_kept_mb.data() + static_cast<std::size_t>(level) * (kept_s_mb.size() + 2);
+    }
+    screen_row_tp row_of(const branch_tp& b0, int window_level = 0) const;
 
     std::int32_t n_bins_mb;
     std::uint64_t adopted_version_mb = ~std::uint64_t{0};
@@ -128,6 +161,20 @@ private:
     bool lanes_usable_mb;
     float lane_edge_margin_mb;
     std::vector<float> lane_kept_mb;
+    // The windows' tables, n_window_levels of them, each indexed j + 1 for
+    // j = -1 ... B like lane_kept_mb: the largest kept s of bins j - w ... j + w,
+    // rounded up to float. Level l + 1 is the larger of level l's entries
+    // w / 2 either side, clamped to the table (a clamped entry covers at least
+    // the bins the exact window holds, so it never lies below it).
+    mutable std::vector<float> window_kept_mb;
+    // The ranges of bins changed since the windows were last all up to date,
+    // and how many of them each window has taken in (level 0 is always up
+    // to date).
+    struct bin_range_tp {
+        std::int32_t lo, hi;
+    };
+    mutable std::vector<bin_range_tp> window_changes_mb;
+    mutable std::array<std::size_t, n_window_levels> window_changes_taken_mb{};
     lanes_kernel_tp lanes_kernel_mb;
     void (*slack_kernel_mb)(const screen_lanes_tp*, const screen_row_tp*, float*);
 };

@@ -54,12 +54,14 @@
 #include "s-vp.h"
 
 #include <algorithm>
+#include <array>
 #include <emmintrin.h>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,16 +122,14 @@ public:
     slice_scanner_tp(min_s_vps_tp& store, std::int32_t n_steps, std::int32_t i_a_0,
                      simd_path_tp path, scan_sharing_tp sharing)
         : store_mb{store}, sharing_mb{sharing}, grid_mb{n_steps - 1, store.arithmetic_mb},
-          i_a_0_mb{i_a_0}, screen_mb{store, path},
-          // The vp drift an anchor row allows: a bin less the first stage's
-          // error in x, the quarter bin of a lane's two groups and the
-          // second stage's error.
-          anchor_reach_mb{0.75 - screen_mb.first_stage_x_error()
-                          - edge_margin(static_cast<std::int32_t>(store.bins_mb.size()))},
+          i_a_0_mb{i_a_0}, screen_mb{store, path}, tile_depths_mb{tile_depths_for(n_steps)},
+          top_tile_rows_mb{leaf_tile_rows << (tile_depths_mb - 1)},
           Q_exact_mb(2 * static_cast<std::size_t>(n_steps)),
           Q_approx_mb(static_cast<std::size_t>(n_steps)),
           approx_s_mb(static_cast<std::size_t>(n_steps))
     {
+        for (int level = 0; level < screen_tp::n_window_levels; ++level)
+            window_reach_mb[static_cast<std::size_t>(level)] = screen_mb.window_reach(level);
     }
 
     void run()
@@ -153,7 +153,12 @@ private:
     const std::int32_t i_a_0_mb;
     // The kept s of every bin (+inf for an empty one) and the cheap tests.
     screen_tp screen_mb;
-    const double anchor_reach_mb;
+    // The depths of the tiles of rows, and the rows of a top tile (see the
+    // anchor rows below).
+    const std::size_t tile_depths_mb;
+    const std::int32_t top_tile_rows_mb;
+    // The vp drift, in bins, that each of the screen's windows allows.
+    std::array<double, screen_tp::n_window_levels> window_reach_mb{};
     // One exact row of Q over gamma for branch 0, then one for branch 1; one
     // approximate row, of branch 0 for the beta_0 in Q_approx_beta_0_mb (-1:
     // none) or of a branch whose largest Q row_max seeks.
@@ -165,8 +170,16 @@ private:
     // Branch 1 for the first stage, and its flags for one beta_0 row.
     screen_columns_tp columns_mb;
     std::vector<std::int32_t> flags_mb;
-    // The least slack of every block of lanes at the last anchor row.
-    std::vector<float> block_slack_mb;
+    // The tiles of rows being scanned, one entry per depth: the blocks that
+    // its ancestors leave to it, and their slack at its anchor row.
+    struct tile_depth_tp {
+        std::vector<std::uint32_t> blocks;
+        std::vector<float> slack;
+    };
+    std::vector<tile_depth_tp> tiles_mb;
+    // The pair being scanned by scan_two_amplitudes.
+    const pair_tables_tp* pair_mb = nullptr;
+    std::int32_t i_b_0_mb = -1;
 
     void offer(std::int32_t i_b_0, std::int32_t i_beta_0, std::int32_t i_beta_1,
                std::int32_t i_gamma_0, std::int32_t i_gamma_1, std::int32_t k)
@@ -275,52 +288,30 @@ private:
     void scan_two_amplitudes(std::int32_t i_b_0)
     {
         const std::int32_t n = grid_mb.n_mb;
-        const std::int32_t a = i_a_0_mb, b = i_b_0;
-        const pair_tables_tp tables = pair_tables(grid_mb, a, b);
-        const branch_table_tp& branch_0 = tables.branch_0;
-        const branch_table_tp& equal_gamma = tables.equal_gamma;
-        const branch_table_tp& crossed = tables.crossed;
-        columns_mb.fill(equal_gamma, crossed, screen_mb.scale());
+        const pair_tables_tp tables = pair_tables(grid_mb, i_a_0_mb, i_b_0);
+        pair_mb = &tables;
+        i_b_0_mb = i_b_0;
+        columns_mb.fill(tables.equal_gamma, tables.crossed, screen_mb.scale());
         flags_mb.resize(columns_mb.lanes().size);
         Q_approx_beta_0_mb = -1;  // a new branch-0 table
 
         const std::size_t n_blocks = columns_mb.lanes().size / screen_lane_block;
-        block_slack_mb.resize(n_blocks);
-        std::int32_t anchor = -1;
-        for (std::int32_t beta_0 = 0; beta_0 <= n; ++beta_0) {
-            const branch_tp& b0 = branch_0[static_cast<std::size_t>(beta_0)];
-            if (sharing_mb.anchor_rows && (anchor < 0 || beta_0 - anchor >= anchor_spacing)) {
-                screen_mb.block_slack(columns_mb, b0, block_slack_mb.data());
-                anchor = beta_0;
-            }
-            // The blocks the anchor does not cover, run by run, in increasing
-            // beta_1 as the literal loop offers.
-            const double needed =
-                anchor < 0 ? infinity
-                           : 6 * required_slack(branch_0[static_cast<std::size_t>(anchor)], b0);
-            const auto covered = [&](std::size_t block) {
-                return block_slack_mb[block] > needed;
-            };
-            for (std::size_t first = 0; first < n_blocks;) {
-                if (covered(first)) {
-                    ++first;
-                    continue;
-                }
-                std::size_t end = first + 1;
-                while (end < n_blocks && !covered(end))
-                    ++end;
-                // Nearly every run stops here, after the vectorised first stage.
-                if (screen_mb.flag_blocks(columns_mb, b0, first, end, flags_mb.data()) != 0) {
-                    const auto last = std::min<std::size_t>(end * screen_lane_block,
-                                                            static_cast<std::size_t>(n) + 1);
-                    for (std::size_t j = first * screen_lane_block; j < last; ++j)
-                        if (const std::int32_t flag = flags_mb[j])
-                            scan_pair(b, beta_0, static_cast<std::int32_t>(j), b0, equal_gamma[j],
-                                      crossed[j], (flag & 1) != 0, (flag & 2) != 0);
-                }
-                first = end;
-            }
+        tiles_mb.resize(tile_depths_mb);
+        for (tile_depth_tp& depth : tiles_mb)
+            depth.slack.resize(n_blocks);
+        std::vector<std::uint32_t>& every_block = tiles_mb[0].blocks;
+        for (std::int32_t r0 = 0; r0 <= n; r0 += top_tile_rows_mb) {
+            every_block.resize(n_blocks);
+            for (std::size_t block = 0; block < n_blocks; ++block)
+                every_block[block] = static_cast<std::uint32_t>(block);
+            const std::int32_t r1 = std::min(r0 + top_tile_rows_mb, n + 1);
+            if (sharing_mb.anchor_rows)
+                scan_tile(r0, r1, 0);
+            else
+                for (std::int32_t beta_0 = r0; beta_0 < r1; ++beta_0)
+                    scan_row(beta_0, every_block, nullptr, infinity);
         }
+        pair_mb = nullptr;
     }
 
     // Anchor rows. Between two beta_0 rows of one amplitude pair only branch 0
@@ -329,31 +320,153 @@ private:
     // shape coefficients) by at most
     //   c = |dP_0 - (d alpha_0 + d beta_0 / 2) / 3| + |(d beta_0, d gamma_0)| / 6:
     // the branch-1 terms cancel, and the root moves by at most the length of
-    // (d beta_0, d gamma_0). Every anchor_spacing rows the screen takes each
+    // (d beta_0, d gamma_0). At a tile's anchor row the screen takes each
     // block's least slack (bin-screen.h: bound less margin less the largest
-    // kept s of the three bins around the group's bin, at most the exact
-    // slack). In a later row a block whose slack exceeds c needs no lane at
-    // all: each group's least s lies above that kept s, provided the group's
-    // bin is still one of the three, that is the vp drifted (plus the first
-    // stage's error in x and the quarter bin by which a lane's two groups may
-    // differ, beyond which its slack is -inf) by less than a bin. Kept s only
-    // decrease, so the slack only grows. anchor_margin covers the double
-    // roundings of c and of the bounds (1e-14). Checked by
-    // tests/anchor-rows-test.cpp: c against the bounds of every row pair up to
-    // 16 steps, the slack against every group's exact least s, and stores with
-    // and without anchor rows on every path.
-    static constexpr std::int32_t anchor_spacing = 8;
+    // kept s of the bins within w of the group's bin, at most the exact
+    // slack). In another row of the tile a block whose slack exceeds c needs
+    // no lane at all: each group's least s lies above that kept s, provided
+    // the group's bin is still within the window, that is the vp drifted
+    // (plus the first stage's error in x and the quarter bin by which a
+    // lane's two groups may differ, beyond which its slack is -inf) by less
+    // than w bins; the tile takes the narrowest window that its rows' drift
+    // allows, and no slack at all where none does. Kept s only decrease, so
+    // the slack only grows. anchor_margin covers the double roundings of c
+    // and of the bounds (1e-14).
+    //
+    // The rows come in tiles of top_tile_rows_mb, each halved down to
+    // leaf_tile_rows, with its anchor in the middle. A tile hands each half
+    // only the blocks that its own slack does not cover for every row of that
+    // half, and a leaf tests each of its rows against its own anchor: a
+    // block far from every bin's frontier costs one slack a top tile, one
+    // near it a lane test in nearly every row. The offers are made row by
+    // row in increasing beta_0 and, within a row, increasing beta_1, as the
+    // literal loop makes them.
+    //
+    // Checked by tests/anchor-rows-test.cpp: c against the bounds of every
+    // row pair up to 16 steps, every group's bin inside the window its drift
+    // picks, stores with and without anchor rows on every path; by
+    // tests/screen-margin-test.cpp: the slack against every group's exact
+    // least s; by tests/bin-screen-test.cpp: the windows' kept s.
+    static constexpr std::int32_t leaf_tile_rows = 8;
 
-    // The slack, in s, that an anchor row needs to cover `row` (+inf where
-    // the vp drifted too far).
-    double required_slack(const branch_tp& from, const branch_tp& to) const
+    // Top tiles of about N / 10 rows: a row's travel shrinks as 1 / N, so a
+    // block's slack covers more rows on a finer grid, and a top tile whose
+    // slack covers few blocks costs more than it saves (measured, one
+    // thread, 1000 bins: 8 rows best at 100 steps, by 6 % against 16; 16 at
+    // 200 and 300; 64 at 600, by 4 % against 32).
+    static std::size_t tile_depths_for(std::int32_t n_steps)
+    {
+        constexpr std::int32_t deeper_from[] = {200, 400, 600, 1000, 2000};
+        std::size_t depths = 1;
+        for (const std::int32_t steps : deeper_from)
+            depths += n_steps >= steps;
+        return depths;
+    }
+
+    const branch_tp& row(std::int32_t beta_0) const
+    {
+        return pair_mb->branch_0[static_cast<std::size_t>(beta_0)];
+    }
+
+    // The narrowest window that covers the drift of every row r0 ... r1 - 1
+    // from the anchor, if any.
+    std::optional<int> window_level(const branch_tp& anchor, std::int32_t r0, std::int32_t r1) const
+    {
+        double drift = 0;
+        for (std::int32_t beta_0 = r0; beta_0 < r1; ++beta_0)
+            drift = std::max(drift, std::fabs(row(beta_0).vp_share_mb - anchor.vp_share_mb));
+        drift *= screen_mb.scale();
+        for (int level = 0; level < screen_tp::n_window_levels; ++level)
+            if (drift < window_reach_mb[static_cast<std::size_t>(level)])
+                return level;
+        return std::nullopt;
+    }
+
+    // The slack, in the screen's units (6 s), that an anchor needs to cover
+    // `to`, whose drift its window allows.
+    static double required_slack(const branch_tp& from, const branch_tp& to)
     {
         constexpr double anchor_margin = 1e-13;
-        const double drift = std::fabs(to.vp_share_mb - from.vp_share_mb) * screen_mb.scale();
-        if (!(drift < anchor_reach_mb))
-            return infinity;
-        return bound_change(from.P_mb, from.shape_mb, to.P_mb, to.shape_mb) * (1 + 1e-12)
-               + anchor_margin;
+        return 6 * (bound_change(from.P_mb, from.shape_mb, to.P_mb, to.shape_mb) * (1 + 1e-12)
+                    + anchor_margin);
+    }
+
+    // Calls visit(first, end) for every run of consecutive blocks in `blocks`
+    // (increasing) for which keep(block) holds.
+    template <typename keep_tp, typename visit_tp>
+    static void for_each_run(const std::vector<std::uint32_t>& blocks, keep_tp keep,
+                             visit_tp visit)
+    {
+        for (std::size_t i = 0; i < blocks.size();) {
+            if (!keep(blocks[i])) {
+                ++i;
+                continue;
+            }
+            const std::size_t first = blocks[i];
+            std::size_t end = first + 1;
+            for (++i; i < blocks.size() && blocks[i] == end && keep(blocks[i]); ++i)
+                ++end;
+            visit(first, end);
+        }
+    }
+
+    // The rows r0 ... r1 - 1 for the blocks tiles_mb[depth].blocks.
+    void scan_tile(std::int32_t r0, std::int32_t r1, std::size_t depth)
+    {
+        tile_depth_tp& here = tiles_mb[depth];
+        const branch_tp& anchor = row(r0 + (r1 - r0) / 2);
+        const std::optional<int> level = window_level(anchor, r0, r1);
+        if (level)
+            for_each_run(here.blocks, [](std::uint32_t) { return true; },
+                         [&](std::size_t first, std::size_t end) {
+                             screen_mb.block_slack(columns_mb, anchor, *level, first, end,
+                                                   here.slack.data());
+                         });
+        const auto needed = [&](std::int32_t beta_0) {
+            return level ? required_slack(anchor, row(beta_0)) : infinity;
+        };
+        if (r1 - r0 <= leaf_tile_rows || depth + 1 == tiles_mb.size()) {
+            for (std::int32_t beta_0 = r0; beta_0 < r1; ++beta_0)
+                scan_row(beta_0, here.blocks, level ? here.slack.data() : nullptr,
+                         needed(beta_0));
+            return;
+        }
+        const std::int32_t middle = r0 + (r1 - r0) / 2;
+        for (const auto& [h0, h1] : {std::pair{r0, middle}, std::pair{middle, r1}}) {
+            double half_needs = -infinity;
+            for (std::int32_t beta_0 = h0; beta_0 < h1; ++beta_0)
+                half_needs = std::max(half_needs, needed(beta_0));
+            std::vector<std::uint32_t>& left = tiles_mb[depth + 1].blocks;
+            left.clear();
+            for (const std::uint32_t block : here.blocks)
+                if (!(level && here.slack[block] > half_needs))
+                    left.push_back(block);
+            if (!left.empty())
+                scan_tile(h0, h1, depth + 1);
+        }
+    }
+
+    // One row's lanes in the given blocks that slack (if any) does not cover.
+    void scan_row(std::int32_t beta_0, const std::vector<std::uint32_t>& blocks,
+                  const float* slack, double needed)
+    {
+        const std::int32_t n = grid_mb.n_mb;
+        const branch_tp& b0 = row(beta_0);
+        const auto uncovered = [&](std::uint32_t block) {
+            return !(slack && slack[block] > needed);
+        };
+        for_each_run(blocks, uncovered, [&](std::size_t first, std::size_t end) {
+            // Nearly every run stops here, after the vectorised first stage.
+            if (screen_mb.flag_blocks(columns_mb, b0, first, end, flags_mb.data()) == 0)
+                return;
+            const auto last =
+                std::min<std::size_t>(end * screen_lane_block, static_cast<std::size_t>(n) + 1);
+            for (std::size_t j = first * screen_lane_block; j < last; ++j)
+                if (const std::int32_t flag = flags_mb[j])
+                    scan_pair(i_b_0_mb, beta_0, static_cast<std::int32_t>(j), b0,
+                              pair_mb->equal_gamma[j], pair_mb->crossed[j], (flag & 1) != 0,
+                              (flag & 2) != 0);
+        });
     }
 
     // The two groups of one (beta_0, beta_1) that the first stage passed.

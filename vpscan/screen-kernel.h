@@ -39,6 +39,10 @@ struct screen_row_tp {
     // kept s of bins j - 1 ... j + 1; both rounded up to float, +inf for an
     // empty bin. Entries j = -1 and B hold the neighbour maximum twice.
     const float* kept_table;
+    // For the anchor slack (screen-slack-loop.h), index j + 1: the largest
+    // kept s of bins j - w ... j + w (those that exist) for the anchor's
+    // window of w bins, rounded up to float.
+    const float* window_kept;
 };
 
 inline constexpr std::size_t screen_lane_block = 16;
@@ -70,8 +74,9 @@ inline constexpr std::size_t screen_lane_block = 16;
 // which lets it vectorise.)
 // block_slack[b] for every block b of screen_lane_block lanes: 6 times a
 // lower bound, over the block's lanes and both groups, on the s bound less
-// the margin less the largest kept s of the three bins around the group's
-// approximate bin (screen-slack-loop.h). The scan's anchor rows rest on it.
+// the margin less the largest kept s of the bins within the row's window
+// around the group's approximate bin (screen-slack-loop.h). The scan's
+// anchor rows rest on it.
 extern "C" {
 void screen_slack_plain(const screen_lanes_tp* lanes, const screen_row_tp* row, float* block_slack);
 void screen_slack_avx2(const screen_lanes_tp* lanes, const screen_row_tp* row, float* block_slack);

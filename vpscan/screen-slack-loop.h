@@ -3,8 +3,9 @@
 //
 // For each block of screen_lane_block lanes, the least over its lanes and
 // both groups of D' - sqrt(Bt^2 + G^2), D' as D of screen-lanes-loop.h with
-// K' = the largest kept s of the three bins around the equal-gamma group's
-// approximate bin: 6 times a lower bound on bound - margin - K', since the
+// K' = the largest kept s of the bins within w of the equal-gamma group's
+// approximate bin (the row's window_kept): 6 times a lower bound on
+// bound - margin - K', since the
 // margin covers the float roundings as it does for the flags. A lane whose
 // two groups lie more than a quarter bin apart gives -inf; the padding
 // (V = +inf) gives +inf. The square root vectorises because these
@@ -19,6 +20,8 @@ extern "C" void SCREEN_SLACK_NAME(const screen_lanes_tp* lanes, const screen_row
                                   float* block_slack)
 {
     SCREEN_LOOP_INPUTS(lanes, row);
+    (void)kept;
+    const float* __restrict window_kept = row->window_kept;
     for (std::size_t block = 0; block < lanes->size; block += screen_lane_block) {
         // Each lane's slack, then their least by halving: elementwise minima
         // vectorise, a minimum over the loop (which must respect NaNs) would not.
@@ -33,7 +36,7 @@ extern "C" void SCREEN_SLACK_NAME(const screen_lanes_tp* lanes, const screen_row
             // would be undefined.
             x1 = x1 >= 0 ? x1 : 0;
             x1 = x1 > upper ? upper : x1;
-            const float six_K = 6 * kept[2 * static_cast<int>(x1) + 1];
+            const float six_K = 6 * window_kept[static_cast<int>(x1)];
 
             const float Bt_e = beta_0 + beta_e[j];
             const float G_e = gamma_0 + gamma_e[j];
