@@ -127,9 +127,8 @@ public:
         return window_table(level)[static_cast<std::size_t>(j + 1)];
     }
 
-    // x = vp (B - 1) + 0.5 is scaled by this; the first stage's error in x, in bins.
+    // x = vp (B - 1) + 0.5 is scaled by this.
     double scale() const { return scale_mb; }
-    double first_stage_x_error() const { return lane_edge_margin_mb; }
 
 private:
     using lanes_kernel_tp = std::int32_t (*)(const screen_lanes_tp*, const screen_row_tp*,

@@ -54,7 +54,6 @@
 #include "s-vp.h"
 
 #include <algorithm>
-#include <array>
 #include <emmintrin.h>
 #include <cassert>
 #include <cmath>
@@ -128,8 +127,6 @@ public:
           Q_approx_mb(static_cast<std::size_t>(n_steps)),
           approx_s_mb(static_cast<std::size_t>(n_steps))
     {
-        for (int level = 0; level < screen_tp::n_window_levels; ++level)
-            window_reach_mb[static_cast<std::size_t>(level)] = screen_mb.window_reach(level);
     }
 
     void run()
@@ -157,8 +154,6 @@ private:
     // anchor rows below).
     const std::size_t tile_depths_mb;
     const std::int32_t top_tile_rows_mb;
-    // The vp drift, in bins, that each of the screen's windows allows.
-    std::array<double, screen_tp::n_window_levels> window_reach_mb{};
     // One exact row of Q over gamma for branch 0, then one for branch 1; one
     // approximate row, of branch 0 for the beta_0 in Q_approx_beta_0_mb (-1:
     // none) or of a branch whose largest Q row_max seeks.
@@ -299,11 +294,12 @@ private:
         tiles_mb.resize(tile_depths_mb);
         for (tile_depth_tp& depth : tiles_mb)
             depth.slack.resize(n_blocks);
+        // The top tiles' list: scan_tile writes only the deeper ones.
         std::vector<std::uint32_t>& every_block = tiles_mb[0].blocks;
+        every_block.resize(n_blocks);
+        for (std::size_t block = 0; block < n_blocks; ++block)
+            every_block[block] = static_cast<std::uint32_t>(block);
         for (std::int32_t r0 = 0; r0 <= n; r0 += top_tile_rows_mb) {
-            every_block.resize(n_blocks);
-            for (std::size_t block = 0; block < n_blocks; ++block)
-                every_block[block] = static_cast<std::uint32_t>(block);
             const std::int32_t r1 = std::min(r0 + top_tile_rows_mb, n + 1);
             if (sharing_mb.anchor_rows)
                 scan_tile(r0, r1, 0);
@@ -377,7 +373,7 @@ private:
             drift = std::max(drift, std::fabs(row(beta_0).vp_share_mb - anchor.vp_share_mb));
         drift *= screen_mb.scale();
         for (int level = 0; level < screen_tp::n_window_levels; ++level)
-            if (drift < window_reach_mb[static_cast<std::size_t>(level)])
+            if (drift < screen_mb.window_reach(level))
                 return level;
         return std::nullopt;
     }
