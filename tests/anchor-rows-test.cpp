@@ -76,25 +76,39 @@ TEST(anchor_rows, bound_change_covers_every_row_pair)
     }
 }
 
-// The first stage's bin of a lane at an anchor row, as its loops place it:
-// x_0 and the lane's scaled share rounded to float and added in float.
-int lane_bin(const screen_tp& screen, const branch_tp& anchor, const branch_tp& b1, int n_bins)
+// The entries a ... b (bins a - 1 ... b - 1) that the slack loop reads for a
+// lane at an anchor row, as it computes them: x_0 moved by the window's ends
+// and rounded to float, plus the lesser and the greater of the lane's two
+// scaled shares, clamped to the table.
+struct lane_entries_tp {
+    int a, b;
+    float x_lo, x_hi;
+};
+
+lane_entries_tp lane_entries(const screen_tp& screen, const screen_tp::window_tp& window,
+                             const branch_tp& anchor, const branch_tp& e, const branch_tp& c,
+                             int n_bins)
 {
-    const float x_0 = static_cast<float>(anchor.vp_share_mb * screen.scale() + 1.5);
-    float x1 = x_0 + static_cast<float>(b1.vp_share_mb * screen.scale());
-    x1 = std::clamp(x1, 0.0f, static_cast<float>(n_bins + 1));
-    return static_cast<int>(x1) - 1;
+    const double x_0 = anchor.vp_share_mb * screen.scale() + 1.5;
+    const float x_e = static_cast<float>(e.vp_share_mb * screen.scale());
+    const float x_c = static_cast<float>(c.vp_share_mb * screen.scale());
+    const float x_lo = static_cast<float>(x_0 + window.lo) + std::min(x_e, x_c);
+    const float x_hi = static_cast<float>(x_0 + window.hi) + std::max(x_e, x_c);
+    const auto entry = [n_bins](float x) {
+        return static_cast<int>(std::clamp(x, 0.0f, static_cast<float>(n_bins + 1)));
+    };
+    return {entry(x_lo), entry(x_hi), x_lo, x_hi};
 }
 
-// Every pair up to 16 steps, every anchor row and every row, in the
-// narrowest window whose reach its drift allows: the exact bins of both
-// groups of every lane are within w of the lane's bin at the anchor, so the
-// window's kept s covers them. With many bins the drifts reach every window,
-// and groups come within 0.26 bins of a window's edge: a reach that let the
-// drift exceed the window by a quarter bin would fail here.
+// Every pair up to 16 steps, every anchor row and every row, with the window
+// of a tile that holds both: the exact bins of both groups of every lane lie
+// among the entries the slack reads for the lane at the anchor, unless those
+// are too many for the window's span (then the slack is -inf). The windows'
+// ends come within their margin of the groups' exact x (the rows at either
+// end of the drift): with no margin some group falls outside.
 TEST(anchor_rows, a_window_holds_the_bin_of_every_row_its_drift_allows)
 {
-    long checked = 0;
+    long checked = 0, too_wide = 0;
     double closest = std::numeric_limits<double>::infinity();
     for (const int n_bins : {1000, 12000, 1000000}) {
         for (int n_steps = 2; n_steps <= 16; ++n_steps) {
@@ -108,44 +122,48 @@ TEST(anchor_rows, a_window_holds_the_bin_of_every_row_its_drift_allows)
                         continue;
                     const pair_tables_tp t = pair_tables(grid, a, b);
                     for (int anchor = 0; anchor <= n; ++anchor)
-                        for (int level = 0; level < screen_tp::n_window_levels; ++level) {
+                        for (int row = 0; row <= n; ++row) {
                             const branch_tp& f = t.branch_0[static_cast<std::size_t>(anchor)];
-                            const int w = screen_tp::window_bins(level);
-                            for (int row = 0; row <= n; ++row) {
-                                const branch_tp& g = t.branch_0[static_cast<std::size_t>(row)];
-                                const double drift = std::fabs(g.vp_share_mb - f.vp_share_mb) * screen.scale();
-                                // The narrowest window that allows the drift, as the scan takes.
-                                if (!(drift < screen.window_reach(level))
-                                    || (level > 0 && drift < screen.window_reach(level - 1)))
+                            const branch_tp& g = t.branch_0[static_cast<std::size_t>(row)];
+                            const double drift = (g.vp_share_mb - f.vp_share_mb) * screen.scale();
+                            const std::optional<screen_tp::window_tp> window =
+                                screen.window_for(std::min(drift, 0.0), std::max(drift, 0.0));
+                            if (!window)
+                                continue;
+                            const int span = screen_tp::window_span(window->level);
+                            for (int beta_1 = 0; beta_1 <= n; ++beta_1) {
+                                const branch_tp& e = t.equal_gamma[static_cast<std::size_t>(beta_1)];
+                                const branch_tp& c = t.crossed[static_cast<std::size_t>(beta_1)];
+                                const lane_entries_tp lane = lane_entries(screen, *window, f, e, c, n_bins);
+                                if (lane.b - lane.a >= 2 * span) {
+                                    ++too_wide;
                                     continue;
-                                for (int beta_1 = 0; beta_1 <= n; ++beta_1) {
-                                    const branch_tp& e = t.equal_gamma[static_cast<std::size_t>(beta_1)];
-                                    const branch_tp& c = t.crossed[static_cast<std::size_t>(beta_1)];
-                                    const int k = lane_bin(screen, f, e, n_bins);
-                                    for (const branch_tp* b1 : {&e, &c}) {
-                                        const double vp = vp_of(grid, g, *b1);
-                                        const std::optional<std::int32_t> exact = store.bin_index(vp);
-                                        if (!exact)
-                                            continue;
-                                        ++checked;
-                                        // How near the group came to leaving the window, in bins.
-                                        const double x = vp * screen.scale() + 0.5;
-                                        closest = std::min({closest, x - (k - w), (k + w + 1) - x});
-                                        ASSERT_LE(std::abs(*exact - k), w)
-                                            << "pair (" << a << ", " << b << "), anchor " << anchor << ", row "
-                                            << row << ", beta_1 " << beta_1 << ", window " << w << ", "
-                                            << n_bins << " bins, " << n_steps << " steps";
-                                    }
+                                }
+                                for (const branch_tp* b1 : {&e, &c}) {
+                                    const double vp = vp_of(grid, g, *b1);
+                                    const std::optional<std::int32_t> exact = store.bin_index(vp);
+                                    if (!exact)
+                                        continue;
+                                    ++checked;
+                                    const double x1 = vp * screen.scale() + 1.5;
+                                    closest = std::min({closest, x1 - lane.x_lo, lane.x_hi - x1});
+                                    ASSERT_TRUE(lane.a <= *exact + 1 && *exact + 1 <= lane.b)
+                                        << "pair (" << a << ", " << b << "), anchor " << anchor << ", row "
+                                        << row << ", beta_1 " << beta_1 << ": bin " << *exact
+                                        << " outside " << lane.a - 1 << " ... " << lane.b - 1 << ", "
+                                        << n_bins << " bins, " << n_steps << " steps";
                                 }
                             }
                         }
                 }
         }
     }
-    // The drifts come close to the windows' edges: the reach is not far too small.
-    EXPECT_LT(closest, 0.3);
-    std::printf("%ld groups in their windows, nearest %.3f bins from a window's edge\n", checked,
-                closest);
+    // The ends come close to the groups: the margin is not far too wide.
+    EXPECT_LT(closest, 0.01);
+    // A lane's two groups lie close together: nearly no lane is left out.
+    EXPECT_LT(too_wide, checked / 1000);
+    std::printf("%ld groups in their windows (%ld lanes too wide), nearest %.4f bins from an end\n",
+                checked, too_wide, closest);
 }
 
 using case_tp = std::tuple<simd_path_tp, arithmetic_tp>;

@@ -13,7 +13,9 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -135,39 +137,140 @@ TEST_P(bin_edges, bound_against_kept_s)
     EXPECT_TRUE(empty.second_stage(mid, 1e30));
 }
 
+// The anchor slack of a group with bound 0.3 just above the low edge of bin
+// 40 (x = 40.05), which keeps 0.1: with the bins below keeping 0.2 and those
+// above empty, or the other way round, a window without drift reads only
+// the group's own bin, one that may reach an empty bin gives -inf, and one
+// that reaches non-empty bins alone reads their 0.2. A drift from -0.02 to
+// 0.9 keeps the group in bin 40 but takes windows two bins wide: of the two
+// read, one from bin 40 up and one down to it, the lesser counts, so the
+// empty side never gives -inf.
+TEST_P(bin_edges, the_anchor_slack_reads_the_bins_its_window_reaches)
+{
+    const simd_path_tp path = GetParam();
+    SKIP_UNLESS_SUPPORTED(path);
+    const int k = 40;
+    const double vp = (k - 0.45) / (n_bins - 1);
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct case_tp {
+        const char* what;
+        double d_lo, d_hi;
+        double below_empty;  // slack with the bins below empty, those above 0.2
+        double above_empty;  // and the other way round
+    };
+    const double own = 6 * (0.3 - lane_margin - 0.1), neighbours = 6 * (0.3 - lane_margin - 0.2);
+    const case_tp cases[] = {
+        {"no drift", 0, 0, own, own},
+        {"up to 0.9 bins", -0.02, 0.9, neighbours, neighbours},
+        {"two bins down", -2.0, 0, -infinity, neighbours},
+        {"two bins up", 0, 2.0, neighbours, -infinity},
+    };
+    for (const bool below_empty : {true, false}) {
+        edge_screen_tp s(path, k, 0.1, 0.2);
+        for (int other = 0; other < n_bins; ++other)
+            if (below_empty ? other < k : other > k)
+                s.screen.set_kept(other, infinity);
+        const branch_tp b0{1, 1, 0, 0, 0.3 - one_third, 0.3 - one_third, false, {0, 0, 0}, vp};
+        for (const case_tp& c : cases) {
+            const std::optional<screen_tp::window_tp> window = s.screen.window_for(c.d_lo, c.d_hi);
+            ASSERT_TRUE(window);
+            float slack = 0;
+            s.screen.block_slack(s.columns, b0, *window, 0, 1, &slack);
+            const double expected = below_empty ? c.below_empty : c.above_empty;
+            if (std::isinf(expected)) {
+                EXPECT_EQ(slack, expected) << c.what << (below_empty ? ", below" : ", above") << " empty";
+            } else {
+                EXPECT_NEAR(slack, expected, 1e-5) << c.what << (below_empty ? ", below" : ", above")
+                                                   << " empty";
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(paths, bin_edges, all_simd_paths, simd_path_test_name);
+
+// A screen per supported path over one real kept table (plain first), and
+// the amplitude pairs that the path comparisons scan on a 100-step grid.
+struct path_screens_tp {
+    min_s_vps_tp store{20, n_bins};
+    grid_tp grid{99};
+    std::vector<screen_tp> screens;
+
+    path_screens_tp()
+    {
+        for (int i_a_0 = 0; i_a_0 < 20; i_a_0 += 3)
+            store.sample_slice(i_a_0);
+        for (simd_path_tp path : {simd_path_tp::plain, simd_path_tp::avx2, simd_path_tp::avx512})
+            if (simd_path_supported(path))
+                screens.emplace_back(store, path);
+    }
+
+    // visit(a, b, tables, columns) for each pair.
+    template <typename visit_tp>
+    void for_each_pair(visit_tp visit) const
+    {
+        for (int a : {3, 50, 98})
+            for (int b : {0, 7, 51, 99}) {
+                const pair_tables_tp tables = pair_tables(grid, a, b);
+                screen_columns_tp columns;
+                columns.fill(tables.equal_gamma, tables.crossed, screens[0].scale());
+                visit(a, b, tables, columns);
+            }
+    }
+};
 
 // The paths compute the same float operations in the same order, so they
 // flag the same lanes, row by row, on real tables and a real kept table.
 TEST(simd_paths, flag_the_same_lanes)
 {
-    min_s_vps_tp store(20, n_bins);
-    for (int i_a_0 = 0; i_a_0 < 20; i_a_0 += 3)
-        store.sample_slice(i_a_0);
-    const int n = 99;
-    const grid_tp grid(n);
-    std::vector<screen_tp> screens;
-    for (simd_path_tp path : {simd_path_tp::plain, simd_path_tp::avx2, simd_path_tp::avx512})
-        if (simd_path_supported(path))
-            screens.emplace_back(store, path);
+    const path_screens_tp paths;
     long flagged = 0;
-    for (int a : {3, 50, 98})
-        for (int b : {0, 7, 51, 99}) {
-            const pair_tables_tp tables = pair_tables(grid, a, b);
-            screen_columns_tp columns;
-            columns.fill(tables.equal_gamma, tables.crossed, screens[0].scale());
-            for (const branch_tp& b0 : tables.branch_0) {
-                std::vector<std::int32_t> reference(columns.lanes().size), flags(reference.size());
-                flagged += screens[0].flag_lanes(columns, b0, reference.data());
-                for (std::size_t p = 1; p < screens.size(); ++p) {
-                    screens[p].flag_lanes(columns, b0, flags.data());
-                    ASSERT_EQ(flags, reference) << "path " << p << ", a " << a << ", b " << b;
-                }
+    paths.for_each_pair([&](int a, int b, const pair_tables_tp& tables,
+                            const screen_columns_tp& columns) {
+        for (const branch_tp& b0 : tables.branch_0) {
+            std::vector<std::int32_t> reference(columns.lanes().size), flags(reference.size());
+            flagged += paths.screens[0].flag_lanes(columns, b0, reference.data());
+            for (std::size_t p = 1; p < paths.screens.size(); ++p) {
+                paths.screens[p].flag_lanes(columns, b0, flags.data());
+                ASSERT_EQ(flags, reference) << "path " << p << ", a " << a << ", b " << b;
             }
         }
+    });
     // The comparison means something only if some lanes pass and most do not.
     EXPECT_GT(flagged, 0);
     EXPECT_LT(flagged, 3 * 4 * 100 * 100 / 2);
+}
+
+// The anchor slack likewise, in windows from no drift to a hundred bins,
+// one-sided and two-sided.
+TEST(simd_paths, give_the_same_anchor_slack)
+{
+    const path_screens_tp paths;
+    long finite = 0, compared = 0;
+    paths.for_each_pair([&](int a, int b, const pair_tables_tp& tables,
+                            const screen_columns_tp& columns) {
+        const std::size_t n_blocks = columns.lanes().size / screen_lane_block;
+        for (const auto& [d_lo, d_hi] : {std::pair{0.0, 0.0}, std::pair{-0.6, 0.0}, std::pair{0.0, 3.0},
+                                         std::pair{-20.0, 9.0}, std::pair{-50.0, 50.0}}) {
+            const std::optional<screen_tp::window_tp> window = paths.screens[0].window_for(d_lo, d_hi);
+            ASSERT_TRUE(window) << d_lo << " ... " << d_hi;
+            for (std::size_t row = 0; row < tables.branch_0.size(); row += 7) {
+                const branch_tp& b0 = tables.branch_0[row];
+                std::vector<float> reference(n_blocks), slack(n_blocks);
+                paths.screens[0].block_slack(columns, b0, *window, 0, n_blocks, reference.data());
+                finite += std::count_if(reference.begin(), reference.end(),
+                                        [](float f) { return std::isfinite(f); });
+                compared += static_cast<long>(n_blocks);
+                for (std::size_t p = 1; p < paths.screens.size(); ++p) {
+                    paths.screens[p].block_slack(columns, b0, *window, 0, n_blocks, slack.data());
+                    ASSERT_EQ(slack, reference) << "path " << p << ", a " << a << ", b " << b
+                                                << ", drift " << d_lo << " ... " << d_hi;
+                }
+            }
+        }
+    });
+    // Mostly finite slack: the comparison is of numbers, not of infinities.
+    EXPECT_GT(finite, compared / 2);
 }
 
 // The padding lanes past beta_1 = n never pass, against kept s and against
@@ -245,10 +348,9 @@ TEST(shared_kept, adopted_as_the_next_double_above_in_every_chunk)
 }
 
 // The anchor windows' tables after kept s set, raised, lowered and adopted
-// at random: every entry at or above the largest kept s of its window's bins
-// (rounded up to float), and equal to it wherever the window lies inside the
-// bins. A stale entry (a change that did not reach it) fails the second test;
-// one that lies low, the first.
+// at random: every entry is the largest kept s of its window's bins, those
+// that exist (-inf for none), rounded up to float. A stale entry (a change
+// that did not reach it) or one that reads a bin too many or too few fails.
 float least_float_at_or_above(double s)
 {
     const float nearest = static_cast<float>(s);
@@ -266,17 +368,13 @@ TEST(anchor_windows, each_entry_holds_the_largest_kept_s_of_its_window)
     std::uniform_real_distribution<double> s_of(-0.01, 0.4);
     const auto check = [&](int step) {
         for (int level = 0; level < screen_tp::n_window_levels; ++level) {
-            const int w = screen_tp::window_bins(level);
+            const int span = screen_tp::window_span(level);
             for (int j = -1; j <= bins; ++j) {
                 double largest = -std::numeric_limits<double>::infinity();
-                for (int k = std::max(j - w, 0); k <= std::min(j + w, bins - 1); ++k)
+                for (int k = std::max(j, 0); k <= std::min(j + span - 1, bins - 1); ++k)
                     largest = std::max(largest, screen.kept(k));
-                const float entry = screen.window_kept_at(level, j);
-                ASSERT_GE(entry, largest) << "level " << level << ", entry " << j << ", step " << step;
-                if (j - w >= 0 && j + w < bins) {
-                    ASSERT_EQ(entry, least_float_at_or_above(largest))
-                        << "level " << level << ", entry " << j << ", step " << step;
-                }
+                ASSERT_EQ(screen.window_kept_at(level, j), least_float_at_or_above(largest))
+                    << "level " << level << ", entry " << j << ", step " << step;
             }
         }
     };

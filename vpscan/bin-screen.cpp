@@ -127,7 +127,7 @@ screen_tp::screen_tp(const min_s_vps_tp& store, simd_path_tp path)
       lane_edge_margin_mb{static_cast<float>(lane_edge_margin(n_bins_mb))},
       lane_kept_mb(2 * (store.bins_mb.size() + 2), std::numeric_limits<float>::infinity()),
       window_kept_mb(n_window_levels * (store.bins_mb.size() + 2),
-                     std::numeric_limits<float>::infinity())
+                     -std::numeric_limits<float>::infinity())
 {
     switch (path) {
     case simd_path_tp::avx512:
@@ -233,7 +233,7 @@ void screen_tp::refresh(std::int32_t j)
     const bool inside = j >= 0 && j < n_bins_mb;
     lane_kept_mb[2 * entry] = rounded_up(inside ? kept_s_mb[static_cast<std::size_t>(j)] : m);
     lane_kept_mb[2 * entry + 1] = rounded_up(m);
-    window_kept(0)[entry] = lane_kept_mb[2 * entry + 1];
+    window_kept(0)[entry] = inside ? lane_kept_mb[2 * entry] : -std::numeric_limits<float>::infinity();
 }
 
 void screen_tp::note_window_change(std::int32_t lo, std::int32_t hi)
@@ -284,17 +284,17 @@ const float* screen_tp::window_table(int level) const
 
 void screen_tp::refresh_window(int level, std::int32_t lo, std::int32_t hi) const
 {
-    // Level l's entry j covers bins j - 2^l ... j + 2^l, so a change of bins
-    // lo ... hi reaches its entries lo - 2^l ... hi + 2^l, and those read
-    // only level l - 1's entries that the change reached.
-    const auto entry = [this](std::int32_t j) {
-        return static_cast<std::size_t>(std::clamp(j, -1, n_bins_mb) + 1);
-    };
+    // Level l's entry i covers bins i - 1 ... i + 2^l - 2, so a change of
+    // bins lo ... hi reaches its entries lo + 2 - 2^l ... hi + 1, and those
+    // read only level l - 1's entries that the change reached.
     const float* below = window_kept(level - 1);
     float* here = window_kept(level);
-    const std::int32_t w = window_bins(level), half = w / 2;
-    for (std::int32_t j = std::max(lo - w, -1); j <= std::min(hi + w, n_bins_mb); ++j)
-        here[entry(j)] = std::max(below[entry(j - half)], below[entry(j + half)]);
+    const std::int32_t span = window_span(level), half = span / 2, last = n_bins_mb + 1;
+    for (std::int32_t i = std::max(lo + 2 - span, 0); i <= std::min(hi + 1, last); ++i) {
+        const float upper_half = i + half <= last ? below[i + half]
+                                                  : -std::numeric_limits<float>::infinity();
+        here[i] = std::max(below[i], upper_half);
+    }
 }
 
 bool screen_tp::may_improve_at(double x, double s_bound) const
@@ -311,7 +311,7 @@ bool screen_tp::may_improve_at(double x, double s_bound) const
     return s_bound < nearby_max_mb[static_cast<std::size_t>(k + 1)];
 }
 
-screen_row_tp screen_tp::row_of(const branch_tp& b0, int window_level) const
+screen_row_tp screen_tp::row_of(const branch_tp& b0) const
 {
     const double U = 6 * (one_third + b0.P_mb) - 2 * b0.shape_mb.alpha_mb - b0.shape_mb.beta_mb
                      - lane_margin_in_D;
@@ -322,7 +322,10 @@ screen_row_tp screen_tp::row_of(const branch_tp& b0, int window_level) const
             static_cast<float>(n_bins_mb),
             lane_edge_margin_mb,
             lane_kept_mb.data(),
-            window_table(window_level)};
+            nullptr,
+            0,
+            0,
+            0};
 }
 
 std::int32_t screen_tp::flag_lanes(const screen_columns_tp& columns, const branch_tp& b0,
@@ -344,14 +347,39 @@ std::int32_t screen_tp::flag_blocks(const screen_columns_tp& columns, const bran
     return lanes_kernel_mb(&part, &row, flags + lane);
 }
 
-void screen_tp::block_slack(const screen_columns_tp& columns, const branch_tp& b0,
-                            float* slack) const
+// A group's x at the anchor, as the first stage places it, lies within
+// lane_edge_margin of its exact x (bin-screen.h; x_lo_0 and x_hi_0 are
+// rounded like x_0, and the drift of at most a few hundred bins they add
+// changes the float roundings' bound by less than 1e-5 bins). The exact x in
+// another row is the anchor's plus the drift of branch 0's share, within
+// 2 screen_vp_error (B - 1) and the double roundings of the drift itself,
+// which edge_margin covers many times over. So a margin of both puts the
+// bin that the store places the group in between the ends of the window.
+std::optional<screen_tp::window_tp> screen_tp::window_for(double d_lo, double d_hi) const
 {
-    block_slack(columns, b0, 0, 0, columns.lanes().size / screen_lane_block, slack);
+    const double margin = lane_edge_margin_mb + edge_margin_mb;
+    const double lo = d_lo - margin, hi = d_hi + margin;
+    // A lane's entries a ... b (screen-slack-loop.h), the integer parts of
+    // two x that lie hi - lo plus the distance between its two groups' x
+    // apart, number at most two more than the integer part of that; a
+    // quarter bin allows for the groups' distance (beyond it the lane's
+    // slack is -inf).
+    const double entries = std::floor(hi - lo + 0.25) + 2;
+    for (int level = 0; level < n_window_levels; ++level)
+        if (2.0 * window_span(level) >= entries)
+            return window_tp{level, lo, hi};
+    return std::nullopt;
 }
 
 void screen_tp::block_slack(const screen_columns_tp& columns, const branch_tp& b0,
-                            int window_level, std::size_t first, std::size_t end,
+                            float* slack) const
+{
+    const std::optional<window_tp> no_drift = window_for(0, 0);
+    block_slack(columns, b0, no_drift.value(), 0, columns.lanes().size / screen_lane_block, slack);
+}
+
+void screen_tp::block_slack(const screen_columns_tp& columns, const branch_tp& b0,
+                            const window_tp& window, std::size_t first, std::size_t end,
                             float* slack) const
 {
     if (!lanes_usable_mb) {
@@ -360,6 +388,11 @@ void screen_tp::block_slack(const screen_columns_tp& columns, const branch_tp& b
     }
     const std::size_t lane = first * screen_lane_block;
     const screen_lanes_tp part = lanes_part(columns.lanes(), lane, (end - first) * screen_lane_block);
-    const screen_row_tp row = row_of(b0, window_level);
+    screen_row_tp row = row_of(b0);
+    row.window_kept = window_table(window.level);
+    row.window_span = window_span(window.level);
+    const double x_0 = b0.vp_share_mb * scale_mb + 1.5;
+    row.x_lo_0 = static_cast<float>(x_0 + window.lo);
+    row.x_hi_0 = static_cast<float>(x_0 + window.hi);
     slack_kernel_mb(&part, &row, slack + first);
 }

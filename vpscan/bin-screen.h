@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class min_s_vps_tp;
@@ -100,28 +101,34 @@ public:
     std::int32_t flag_blocks(const screen_columns_tp& columns, const branch_tp& b0,
                              std::size_t first, std::size_t end, std::int32_t* flags) const;
 
+    // The drifts of vp that an anchor's slack covers: x = vp (B - 1) + 0.5
+    // of a group in another row lies between its x at the anchor plus lo
+    // and plus hi, in the slack's window_span(level).
+    struct window_tp {
+        int level;
+        double lo, hi;
+    };
+    // The window for rows whose vp differs from the anchor row's by
+    // d_lo ... d_hi (d_lo <= 0 <= d_hi), in units of x, if any holds it.
+    // lo and hi add to them the first stage's error in x and the second
+    // stage's, for the bin that the store will place the group in.
+    std::optional<window_tp> window_for(double d_lo, double d_hi) const;
+
     // slack[b] for every block b of lanes: 6 times a lower bound, over the
     // block's groups, on the s bound less lane_margin less the largest kept s
-    // of the bins within window_bins(window_level) of the group's approximate
-    // bin (screen-kernel.h; -inf everywhere without a usable first stage).
-    // The first form takes every block and the window of one bin (the three
-    // bins around the group's), the second the blocks first ... end - 1.
+    // of the bins that the group's approximate x reaches within the window
+    // (screen-kernel.h; -inf everywhere without a usable first stage). The
+    // first form takes every block and no drift, the second the blocks
+    // first ... end - 1.
     void block_slack(const screen_columns_tp& columns, const branch_tp& b0, float* slack) const;
-    void block_slack(const screen_columns_tp& columns, const branch_tp& b0, int window_level,
+    void block_slack(const screen_columns_tp& columns, const branch_tp& b0, const window_tp& window,
                      std::size_t first, std::size_t end, float* slack) const;
 
-    // The slack's windows: w = 2^level bins on either side of the group's.
-    static constexpr int n_window_levels = 6;
-    static constexpr std::int32_t window_bins(int level) { return std::int32_t{1} << level; }
-    // How far, in bins, the vp of a row may drift from the anchor row's for
-    // the anchor's slack in this window to cover it: w bins less the first
-    // stage's error in x, the quarter bin by which a lane's two groups may
-    // differ (beyond it the slack is -inf) and the second stage's error.
-    double window_reach(int level) const
-    {
-        return window_bins(level) - 0.25 - lane_edge_margin_mb - edge_margin_mb;
-    }
-    // Entry j (bins -1 ... B) of a window's table.
+    // The windows' tables: level l holds the largest kept s of 2^l bins from
+    // each bin on; the slack reads two entries of one level.
+    static constexpr int n_window_levels = 7;
+    static constexpr std::int32_t window_span(int level) { return std::int32_t{1} << level; }
+    // Entry j (bins -1 ... B) of a window's table: bins j ... j + 2^level - 1.
     float window_kept_at(int level, std::int32_t j) const
     {
         return window_table(level)[static_cast<std::size_t>(j + 1)];
@@ -146,7 +153,7 @@ private:
     {
         return window_kept_mb.data() + static_cast<std::size_t>(level) * (kept_s_mb.size() + 2);
     }
-    screen_row_tp row_of(const branch_tp& b0, int window_level = 0) const;
+    screen_row_tp row_of(const branch_tp& b0) const;
 
     std::int32_t n_bins_mb;
     std::uint64_t adopted_version_mb = ~std::uint64_t{0};
@@ -161,10 +168,10 @@ private:
     float lane_edge_margin_mb;
     std::vector<float> lane_kept_mb;
     // The windows' tables, n_window_levels of them, each indexed j + 1 for
-    // j = -1 ... B like lane_kept_mb: the largest kept s of bins j - w ... j + w,
-    // rounded up to float. Level l + 1 is the larger of level l's entries
-    // w / 2 either side, clamped to the table (a clamped entry covers at least
-    // the bins the exact window holds, so it never lies below it).
+    // j = -1 ... B like lane_kept_mb: the largest kept s of the bins among
+    // j ... j + 2^l - 1 (-inf where none exists: no offer lands beyond the
+    // ends), rounded up to float. Level l is the larger of level l - 1's
+    // entries j and j + 2^(l - 1), the latter -inf past the table's end.
     mutable std::vector<float> window_kept_mb;
     // The ranges of bins changed since the windows were last all up to date,
     // and how many of them each window has taken in (level 0 is always up

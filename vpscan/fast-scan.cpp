@@ -318,16 +318,16 @@ private:
     // the branch-1 terms cancel, and the root moves by at most the length of
     // (d beta_0, d gamma_0). At a tile's anchor row the screen takes each
     // block's least slack (bin-screen.h: bound less margin less the largest
-    // kept s of the bins within w of the group's bin, at most the exact
-    // slack). In another row of the tile a block whose slack exceeds c needs
-    // no lane at all: each group's least s lies above that kept s, provided
-    // the group's bin is still within the window, that is the vp drifted
-    // (plus the first stage's error in x and the quarter bin by which a
-    // lane's two groups may differ, beyond which its slack is -inf) by less
-    // than w bins; the tile takes the narrowest window that its rows' drift
-    // allows, and no slack at all where none does. Kept s only decrease, so
-    // the slack only grows. anchor_margin covers the double roundings of c
-    // and of the bounds (1e-14).
+    // kept s of the bins that the group can fall into while branch 0's share
+    // of vp drifts between its least and its largest over the tile's rows,
+    // at most the exact slack). In another row of the tile a block whose
+    // slack exceeds c needs no lane at all: each group's least s lies above
+    // the kept s of the bin it falls into. Where the drift is too wide for
+    // every window the tile has no slack at all. vp = share_0 + share_1, so
+    // the drift is the same for every lane, and near the largest vp of a
+    // pair, where the bins above stay empty for good, it points downwards
+    // only. Kept s only decrease, so the slack only grows. anchor_margin
+    // covers the double roundings of c and of the bounds (1e-14).
     //
     // The rows come in tiles of top_tile_rows_mb, each halved down to
     // leaf_tile_rows, with its anchor in the middle. A tile hands each half
@@ -339,8 +339,8 @@ private:
     // literal loop makes them.
     //
     // Checked by tests/anchor-rows-test.cpp: c against the bounds of every
-    // row pair up to 16 steps, every group's bin inside the window its drift
-    // picks, stores with and without anchor rows on every path; by
+    // row pair up to 16 steps, every group's bin inside the window of its
+    // drift, stores with and without anchor rows on every path; by
     // tests/screen-margin-test.cpp: the slack against every group's exact
     // least s; by tests/bin-screen-test.cpp: the windows' kept s.
     static constexpr std::int32_t leaf_tile_rows = 8;
@@ -364,18 +364,19 @@ private:
         return pair_mb->branch_0[static_cast<std::size_t>(beta_0)];
     }
 
-    // The narrowest window that covers the drift of every row r0 ... r1 - 1
-    // from the anchor, if any.
-    std::optional<int> window_level(const branch_tp& anchor, std::int32_t r0, std::int32_t r1) const
+    // The window that covers the drift of every row r0 ... r1 - 1 from the
+    // anchor (one of them), if any: the least and the largest difference of
+    // branch 0's share of vp, in units of x.
+    std::optional<screen_tp::window_tp> window(const branch_tp& anchor, std::int32_t r0,
+                                               std::int32_t r1) const
     {
-        double drift = 0;
-        for (std::int32_t beta_0 = r0; beta_0 < r1; ++beta_0)
-            drift = std::max(drift, std::fabs(row(beta_0).vp_share_mb - anchor.vp_share_mb));
-        drift *= screen_mb.scale();
-        for (int level = 0; level < screen_tp::n_window_levels; ++level)
-            if (drift < screen_mb.window_reach(level))
-                return level;
-        return std::nullopt;
+        double d_lo = 0, d_hi = 0;
+        for (std::int32_t beta_0 = r0; beta_0 < r1; ++beta_0) {
+            const double d = (row(beta_0).vp_share_mb - anchor.vp_share_mb) * screen_mb.scale();
+            d_lo = std::min(d_lo, d);
+            d_hi = std::max(d_hi, d);
+        }
+        return screen_mb.window_for(d_lo, d_hi);
     }
 
     // The slack, in the screen's units (6 s), that an anchor needs to cover
@@ -411,7 +412,7 @@ private:
     {
         tile_depth_tp& here = tiles_mb[depth];
         const branch_tp& anchor = row(r0 + (r1 - r0) / 2);
-        const std::optional<int> level = window_level(anchor, r0, r1);
+        const std::optional<screen_tp::window_tp> level = window(anchor, r0, r1);
         if (level)
             for_each_run(here.blocks, [](std::uint32_t) { return true; },
                          [&](std::size_t first, std::size_t end) {

@@ -39,10 +39,13 @@ struct screen_row_tp {
     // kept s of bins j - 1 ... j + 1; both rounded up to float, +inf for an
     // empty bin. Entries j = -1 and B hold the neighbour maximum twice.
     const float* kept_table;
-    // For the anchor slack (screen-slack-loop.h), index j + 1: the largest
-    // kept s of bins j - w ... j + w (those that exist) for the anchor's
-    // window of w bins, rounded up to float.
+    // For the anchor slack (screen-slack-loop.h): index j + 1 holds the
+    // largest kept s of bins j ... j + window_span - 1 (those that exist;
+    // -inf for none), rounded up to float; and x_0 moved by the least and
+    // the largest drift the window must cover, with its margins.
     const float* window_kept;
+    std::int32_t window_span;
+    float x_lo_0, x_hi_0;
 };
 
 inline constexpr std::size_t screen_lane_block = 16;
@@ -74,9 +77,9 @@ inline constexpr std::size_t screen_lane_block = 16;
 // which lets it vectorise.)
 // block_slack[b] for every block b of screen_lane_block lanes: 6 times a
 // lower bound, over the block's lanes and both groups, on the s bound less
-// the margin less the largest kept s of the bins within the row's window
-// around the group's approximate bin (screen-slack-loop.h). The scan's
-// anchor rows rest on it.
+// the margin less the largest kept s of the bins that the group's
+// approximate bin can reach within the row's window of drifts
+// (screen-slack-loop.h). The scan's anchor rows rest on it.
 extern "C" {
 void screen_slack_plain(const screen_lanes_tp* lanes, const screen_row_tp* row, float* block_slack);
 void screen_slack_avx2(const screen_lanes_tp* lanes, const screen_row_tp* row, float* block_slack);

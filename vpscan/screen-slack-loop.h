@@ -3,13 +3,21 @@
 //
 // For each block of screen_lane_block lanes, the least over its lanes and
 // both groups of D' - sqrt(Bt^2 + G^2), D' as D of screen-lanes-loop.h with
-// K' = the largest kept s of the bins within w of the equal-gamma group's
-// approximate bin (the row's window_kept): 6 times a lower bound on
-// bound - margin - K', since the
-// margin covers the float roundings as it does for the flags. A lane whose
-// two groups lie more than a quarter bin apart gives -inf; the padding
-// (V = +inf) gives +inf. The square root vectorises because these
-// files are built with -fno-math-errno, which changes no result.
+// K' = the largest kept s of every bin that the lane's groups can fall into
+// while vp drifts within the row's window: 6 times a lower bound on
+// bound - margin - K', since the margin covers the float roundings as it
+// does for the flags. The padding (V = +inf) gives +inf.
+//
+// The bins: x + 1 = vp (B - 1) + 1.5 runs over [x_lo_0, x_hi_0] plus the
+// lane's scaled share (the lesser of its two groups' for the low end, the
+// greater for the high end), so the bins' entries j + 1 run over a ... b,
+// the integer parts of the two ends. Two windows of window_span entries,
+// one from a and one ending at b, cover a ... b together while it holds at
+// least window_span entries and at most twice as many, and each of them
+// alone when it holds fewer: then the lesser of their largest kept s does
+// (one reaches into higher bins, the other into lower ones, and either may
+// hold an empty bin). A lane whose groups lie so far apart that a ... b holds
+// more than twice window_span entries gives -inf.
 #include "screen-kernel.h"
 
 #ifndef SCREEN_SLACK_NAME
@@ -21,22 +29,33 @@ extern "C" void SCREEN_SLACK_NAME(const screen_lanes_tp* lanes, const screen_row
 {
     SCREEN_LOOP_INPUTS(lanes, row);
     (void)kept;
+    (void)x_0;
     const float* __restrict window_kept = row->window_kept;
+    const std::int32_t span = row->window_span;
+    const float x_lo_0 = row->x_lo_0, x_hi_0 = row->x_hi_0;
+    // The entry of x + 1, clamped to [0, B + 1]; written so that a NaN, which
+    // is no bin, becomes 0: converting it would be undefined. (A lambda of
+    // this function is its own: no other build of the loop can replace it.)
+    const auto entry = [upper](float x1) {
+        x1 = x1 >= 0 ? x1 : 0;
+        x1 = x1 > upper ? upper : x1;
+        return static_cast<std::int32_t>(x1);
+    };
     for (std::size_t block = 0; block < lanes->size; block += screen_lane_block) {
         // Each lane's slack, then their least by halving: elementwise minima
         // vectorise, a minimum over the loop (which must respect NaNs) would not.
         float slack_of_lane[screen_lane_block];
         for (std::size_t l = 0; l < screen_lane_block; ++l) {
             const std::size_t j = block + l;
-            float x1 = x_0 + x_e[j];
-            const float x1_c = x_0 + x_c[j];
-            float apart = x1 - x1_c;
-            apart = apart < 0 ? -apart : apart;
-            // Written so that a NaN, which is no bin, becomes 0: converting it
-            // would be undefined.
-            x1 = x1 >= 0 ? x1 : 0;
-            x1 = x1 > upper ? upper : x1;
-            const float six_K = 6 * window_kept[static_cast<int>(x1)];
+            const float least_x = x_c[j] < x_e[j] ? x_c[j] : x_e[j];
+            const float most_x = x_c[j] < x_e[j] ? x_e[j] : x_c[j];
+            const std::int32_t a = entry(x_lo_0 + least_x);
+            const std::int32_t b = entry(x_hi_0 + most_x);
+            std::int32_t from_b = b - span + 1;
+            from_b = from_b > 0 ? from_b : 0;
+            const float K_a = window_kept[a], K_b = window_kept[from_b];
+            const float K_larger = K_a < K_b ? K_b : K_a, K_lesser = K_a < K_b ? K_a : K_b;
+            const float six_K = 6 * (from_b >= a ? K_larger : K_lesser);
 
             const float Bt_e = beta_0 + beta_e[j];
             const float G_e = gamma_0 + gamma_e[j];
@@ -47,7 +66,7 @@ extern "C" void SCREEN_SLACK_NAME(const screen_lanes_tp* lanes, const screen_row
             float slack = slack_c < slack_e ? slack_c : slack_e;
             // Only the padding against an empty bin (inf - inf) gives a NaN.
             slack = slack == slack ? slack : __builtin_inff();
-            slack_of_lane[l] = apart > 0.25f ? -__builtin_inff() : slack;
+            slack_of_lane[l] = b - a < 2 * span ? slack : -__builtin_inff();
         }
         for (std::size_t width = screen_lane_block / 2; width > 0; width /= 2)
             for (std::size_t l = 0; l < width; ++l)
