@@ -126,7 +126,8 @@ screen_tp::screen_tp(const min_s_vps_tp& store, simd_path_tp path)
       lanes_usable_mb{lane_edge_margin(n_bins_mb) <= 0.25},
       lane_edge_margin_mb{static_cast<float>(lane_edge_margin(n_bins_mb))},
       lane_kept_mb(2 * (store.bins_mb.size() + 2), std::numeric_limits<float>::infinity()),
-      window_kept_mb(n_window_levels * (store.bins_mb.size() + 2),
+      // Only a usable first stage reads the windows.
+      window_kept_mb(lanes_usable_mb ? n_window_levels * (store.bins_mb.size() + 2) : 0,
                      -std::numeric_limits<float>::infinity())
 {
     switch (path) {
@@ -233,11 +234,15 @@ void screen_tp::refresh(std::int32_t j)
     const bool inside = j >= 0 && j < n_bins_mb;
     lane_kept_mb[2 * entry] = rounded_up(inside ? kept_s_mb[static_cast<std::size_t>(j)] : m);
     lane_kept_mb[2 * entry + 1] = rounded_up(m);
-    window_kept(0)[entry] = inside ? lane_kept_mb[2 * entry] : -std::numeric_limits<float>::infinity();
+    if (lanes_usable_mb)
+        window_kept(0)[entry] =
+            inside ? lane_kept_mb[2 * entry] : -std::numeric_limits<float>::infinity();
 }
 
 void screen_tp::note_window_change(std::int32_t lo, std::int32_t hi)
 {
+    if (!lanes_usable_mb)
+        return;
     // Neighbouring changes share one range; past a few dozen ranges a
     // rebuild of every entry costs less than their count.
     constexpr std::size_t most_ranges = 64;
