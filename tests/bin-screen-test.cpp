@@ -192,13 +192,13 @@ INSTANTIATE_TEST_SUITE_P(paths, bin_edges, all_simd_paths, simd_path_test_name);
 // A screen per supported path over one real kept table (plain first), and
 // the amplitude pairs that the path comparisons scan on a 100-step grid.
 struct path_screens_tp {
-    min_s_vps_tp store{20, n_bins};
+    min_s_vps_tp store;
     grid_tp grid{99};
     std::vector<screen_tp> screens;
 
-    path_screens_tp()
+    explicit path_screens_tp(int bins = n_bins, int store_steps = 20) : store{store_steps, bins}
     {
-        for (int i_a_0 = 0; i_a_0 < 20; i_a_0 += 3)
+        for (int i_a_0 = 0; i_a_0 < store_steps; i_a_0 += 3)
             store.sample_slice(i_a_0);
         for (simd_path_tp path : {simd_path_tp::plain, simd_path_tp::avx2, simd_path_tp::avx512})
             if (simd_path_supported(path))
@@ -242,14 +242,21 @@ TEST(simd_paths, flag_the_same_lanes)
 }
 
 // The anchor slack likewise, in windows from no drift to a hundred bins,
-// one-sided and two-sided.
-TEST(simd_paths, give_the_same_anchor_slack)
+// one-sided and two-sided; with 1000 bins a block's lanes mostly share a bin
+// (and one read of the kept s), with 12 000 many spread over several, which
+// a store of a finer grid fills.
+class anchor_slack_paths : public ::testing::TestWithParam<int> {};
+
+TEST_P(anchor_slack_paths, give_the_same_anchor_slack)
 {
-    const path_screens_tp paths;
-    long finite = 0, compared = 0;
+    const path_screens_tp paths(GetParam(), GetParam() == n_bins ? 20 : 100);
+    long finite = 0, compared = 0, spread = 0;
     paths.for_each_pair([&](int a, int b, const pair_tables_tp& tables,
                             const screen_columns_tp& columns) {
-        const std::size_t n_blocks = columns.lanes().size / screen_lane_block;
+        const screen_lanes_tp lanes = columns.lanes();
+        const std::size_t n_blocks = lanes.size / screen_lane_block;
+        for (std::size_t block = 0; block < n_blocks; ++block)
+            spread += lanes.block_x_most[block] - lanes.block_x_least[block] >= 1;
         for (const auto& [d_lo, d_hi] : {std::pair{0.0, 0.0}, std::pair{-0.6, 0.0}, std::pair{0.0, 3.0},
                                          std::pair{-20.0, 9.0}, std::pair{-50.0, 50.0}}) {
             const std::optional<screen_tp::window_tp> window = paths.screens[0].window_for(d_lo, d_hi);
@@ -271,7 +278,13 @@ TEST(simd_paths, give_the_same_anchor_slack)
     });
     // Mostly finite slack: the comparison is of numbers, not of infinities.
     EXPECT_GT(finite, compared / 2);
+    // Blocks that read the kept s lane by lane: some with 12 000 bins.
+    if (GetParam() > n_bins) {
+        EXPECT_GT(spread, 10);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(bins, anchor_slack_paths, ::testing::Values(n_bins, 12000));
 
 // The padding lanes past beta_1 = n never pass, against kept s and against
 // empty bins alike: the count returned is that of the real lanes flagged.

@@ -48,7 +48,9 @@ screen_lanes_tp lanes_part(const screen_lanes_tp& all, std::size_t first, std::s
         return screen_column_set_tp{set.V + first, set.beta + first, set.gamma + first,
                                     set.x + first};
     };
-    return {from(all.equal), from(all.crossed), count};
+    const std::size_t block = first / screen_lane_block;
+    return {from(all.equal), from(all.crossed), count, all.block_x_least + block,
+            all.block_x_most + block};
 }
 
 }  // namespace
@@ -81,11 +83,21 @@ void screen_columns_tp::fill(const branch_table_tp& equal_gamma, const branch_ta
 {
     equal_mb.fill(equal_gamma, false, scale);
     crossed_mb.fill(crossed, true, scale);
+    const std::size_t n_blocks = equal_mb.x_mb.size() / screen_lane_block;
+    block_x_least_mb.assign(n_blocks, std::numeric_limits<float>::infinity());
+    block_x_most_mb.assign(n_blocks, -std::numeric_limits<float>::infinity());
+    for (std::size_t j = 0; j < equal_gamma.size(); ++j) {
+        float& least = block_x_least_mb[j / screen_lane_block];
+        float& most = block_x_most_mb[j / screen_lane_block];
+        least = std::min({least, equal_mb.x_mb[j], crossed_mb.x_mb[j]});
+        most = std::max({most, equal_mb.x_mb[j], crossed_mb.x_mb[j]});
+    }
 }
 
 screen_lanes_tp screen_columns_tp::lanes() const
 {
-    return {equal_mb.set(), crossed_mb.set(), equal_mb.V_mb.size()};
+    return {equal_mb.set(), crossed_mb.set(), equal_mb.V_mb.size(), block_x_least_mb.data(),
+            block_x_most_mb.data()};
 }
 
 // The second stage's x = vp (B - 1) + 0.5 is off by at most screen_vp_error

@@ -32,6 +32,7 @@ private:
         screen_column_set_tp set() const;
     };
     columns_tp equal_mb, crossed_mb;
+    std::vector<float> block_x_least_mb, block_x_most_mb;
 };
 
 // Margins of the first stage. Its bound differs from the exact one by float

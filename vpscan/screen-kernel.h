@@ -22,10 +22,14 @@ struct screen_column_set_tp {
 };
 
 // Both kinds of a row; size is a multiple of screen_lane_block, and the
-// padding (V = +inf) never passes.
+// padding (V = +inf) never passes. For the anchor slack, per block of
+// screen_lane_block lanes: the least and the largest x of its real lanes'
+// groups, both kinds.
 struct screen_lanes_tp {
     screen_column_set_tp equal, crossed;
     std::size_t size;
+    const float* block_x_least;
+    const float* block_x_most;
 };
 
 // Branch 0 of the row, and the screen's constants.

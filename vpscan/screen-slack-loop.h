@@ -17,7 +17,10 @@
 // alone when it holds fewer: then the lesser of their largest kept s does
 // (one reaches into higher bins, the other into lower ones, and either may
 // hold an empty bin). A lane whose groups lie so far apart that a ... b holds
-// more than twice window_span entries gives -inf.
+// more than twice window_span entries gives -inf. A block whose lanes' x
+// all lie within one bin reads the kept s once for all of them, from its
+// least x to its largest (screen_lanes_tp): float addition and the integer
+// part are monotonic, so that range holds every lane's.
 #include "screen-kernel.h"
 
 #ifndef SCREEN_SLACK_NAME
@@ -41,32 +44,50 @@ extern "C" void SCREEN_SLACK_NAME(const screen_lanes_tp* lanes, const screen_row
         x1 = x1 > upper ? upper : x1;
         return static_cast<std::int32_t>(x1);
     };
+    // The largest kept s of entries a ... b (at most 2 span of them).
+    const auto window_max = [window_kept, span](std::int32_t a, std::int32_t b) {
+        std::int32_t from_b = b - span + 1;
+        from_b = from_b > 0 ? from_b : 0;
+        const float K_a = window_kept[a], K_b = window_kept[from_b];
+        const float K_larger = K_a < K_b ? K_b : K_a, K_lesser = K_a < K_b ? K_a : K_b;
+        return from_b >= a ? K_larger : K_lesser;
+    };
+    // Lane j's slack, both groups, against six_K.
+    const auto lane_slack = [&](std::size_t j, float six_K) {
+        const float Bt_e = beta_0 + beta_e[j];
+        const float G_e = gamma_0 + gamma_e[j];
+        const float slack_e = (U + V_e[j]) - six_K - __builtin_sqrtf(Bt_e * Bt_e + G_e * G_e);
+        const float Bt_c = beta_0 + beta_c[j];
+        const float G_c = gamma_0 + gamma_c[j];
+        const float slack_c = (U + V_c[j]) - six_K - __builtin_sqrtf(Bt_c * Bt_c + G_c * G_c);
+        const float slack = slack_c < slack_e ? slack_c : slack_e;
+        // Only the padding against an empty bin (inf - inf) gives a NaN.
+        return slack == slack ? slack : __builtin_inff();
+    };
     for (std::size_t block = 0; block < lanes->size; block += screen_lane_block) {
         // Each lane's slack, then their least by halving: elementwise minima
         // vectorise, a minimum over the loop (which must respect NaNs) would not.
         float slack_of_lane[screen_lane_block];
-        for (std::size_t l = 0; l < screen_lane_block; ++l) {
-            const std::size_t j = block + l;
-            const float least_x = x_c[j] < x_e[j] ? x_c[j] : x_e[j];
-            const float most_x = x_c[j] < x_e[j] ? x_e[j] : x_c[j];
-            const std::int32_t a = entry(x_lo_0 + least_x);
-            const std::int32_t b = entry(x_hi_0 + most_x);
-            std::int32_t from_b = b - span + 1;
-            from_b = from_b > 0 ? from_b : 0;
-            const float K_a = window_kept[a], K_b = window_kept[from_b];
-            const float K_larger = K_a < K_b ? K_b : K_a, K_lesser = K_a < K_b ? K_a : K_b;
-            const float six_K = 6 * (from_b >= a ? K_larger : K_lesser);
-
-            const float Bt_e = beta_0 + beta_e[j];
-            const float G_e = gamma_0 + gamma_e[j];
-            const float slack_e = (U + V_e[j]) - six_K - __builtin_sqrtf(Bt_e * Bt_e + G_e * G_e);
-            const float Bt_c = beta_0 + beta_c[j];
-            const float G_c = gamma_0 + gamma_c[j];
-            const float slack_c = (U + V_c[j]) - six_K - __builtin_sqrtf(Bt_c * Bt_c + G_c * G_c);
-            float slack = slack_c < slack_e ? slack_c : slack_e;
-            // Only the padding against an empty bin (inf - inf) gives a NaN.
-            slack = slack == slack ? slack : __builtin_inff();
-            slack_of_lane[l] = b - a < 2 * span ? slack : -__builtin_inff();
+        // A block whose lanes' x all lie within a bin (nearly every one, with
+        // a thousand bins) reads the kept s once for all of them: the bins of
+        // its least x to those of its largest, which hold every lane's.
+        const std::size_t b = block / screen_lane_block;
+        const float least_x = lanes->block_x_least[b], most_x = lanes->block_x_most[b];
+        const std::int32_t a_block = entry(x_lo_0 + least_x), b_block = entry(x_hi_0 + most_x);
+        if (most_x - least_x < 1 && b_block - a_block < 2 * span) {
+            const float six_K = 6 * window_max(a_block, b_block);
+            for (std::size_t l = 0; l < screen_lane_block; ++l)
+                slack_of_lane[l] = lane_slack(block + l, six_K);
+        } else {
+            for (std::size_t l = 0; l < screen_lane_block; ++l) {
+                const std::size_t j = block + l;
+                const float lane_least = x_c[j] < x_e[j] ? x_c[j] : x_e[j];
+                const float lane_most = x_c[j] < x_e[j] ? x_e[j] : x_c[j];
+                const std::int32_t a = entry(x_lo_0 + lane_least);
+                const std::int32_t b_lane = entry(x_hi_0 + lane_most);
+                const float slack = lane_slack(j, 6 * window_max(a, b_lane));
+                slack_of_lane[l] = b_lane - a < 2 * span ? slack : -__builtin_inff();
+            }
         }
         for (std::size_t width = screen_lane_block / 2; width > 0; width /= 2)
             for (std::size_t l = 0; l < width; ++l)
