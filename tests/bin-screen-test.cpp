@@ -220,10 +220,14 @@ struct path_screens_tp {
 };
 
 // The paths compute the same float operations in the same order, so they
-// flag the same lanes, row by row, on real tables and a real kept table.
-TEST(simd_paths, flag_the_same_lanes)
+// flag the same lanes, row by row, on real tables and a real kept table;
+// with 1000 bins most blocks read one kept s for all their lanes, with
+// 12 000 many read it lane by lane.
+class lane_paths : public ::testing::TestWithParam<int> {};
+
+TEST_P(lane_paths, flag_the_same_lanes)
 {
-    const path_screens_tp paths;
+    const path_screens_tp paths(GetParam(), GetParam() == n_bins ? 20 : 100);
     long flagged = 0;
     paths.for_each_pair([&](int a, int b, const pair_tables_tp& tables,
                             const screen_columns_tp& columns) {
@@ -240,6 +244,8 @@ TEST(simd_paths, flag_the_same_lanes)
     EXPECT_GT(flagged, 0);
     EXPECT_LT(flagged, 3 * 4 * 100 * 100 / 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(bins, lane_paths, ::testing::Values(n_bins, 12000));
 
 // The anchor slack likewise, in windows from no drift to a hundred bins,
 // one-sided and two-sided; with 1000 bins a block's lanes mostly share a bin

@@ -328,7 +328,7 @@ bool screen_tp::may_improve_at(double x, double s_bound) const
     return s_bound < nearby_max_mb[static_cast<std::size_t>(k + 1)];
 }
 
-screen_row_tp screen_tp::row_of(const branch_tp& b0) const
+screen_row_tp screen_tp::lanes_row(const branch_tp& b0) const
 {
     const double U = 6 * (one_third + b0.P_mb) - 2 * b0.shape_mb.alpha_mb - b0.shape_mb.beta_mb
                      - lane_margin_in_D;
@@ -348,10 +348,10 @@ screen_row_tp screen_tp::row_of(const branch_tp& b0) const
 std::int32_t screen_tp::flag_lanes(const screen_columns_tp& columns, const branch_tp& b0,
                                    std::int32_t* flags) const
 {
-    return flag_blocks(columns, b0, 0, columns.lanes().size / screen_lane_block, flags);
+    return flag_blocks(columns, lanes_row(b0), 0, columns.lanes().size / screen_lane_block, flags);
 }
 
-std::int32_t screen_tp::flag_blocks(const screen_columns_tp& columns, const branch_tp& b0,
+std::int32_t screen_tp::flag_blocks(const screen_columns_tp& columns, const screen_row_tp& row,
                                     std::size_t first, std::size_t end, std::int32_t* flags) const
 {
     const std::size_t lane = first * screen_lane_block, count = (end - first) * screen_lane_block;
@@ -360,7 +360,6 @@ std::int32_t screen_tp::flag_blocks(const screen_columns_tp& columns, const bran
         return static_cast<std::int32_t>(count);
     }
     const screen_lanes_tp part = lanes_part(columns.lanes(), lane, count);
-    const screen_row_tp row = row_of(b0);
     return lanes_kernel_mb(&part, &row, flags + lane);
 }
 
@@ -399,17 +398,30 @@ void screen_tp::block_slack(const screen_columns_tp& columns, const branch_tp& b
                             const window_tp& window, std::size_t first, std::size_t end,
                             float* slack) const
 {
+    block_slack(columns, slack_row(b0, window), first, end, slack);
+}
+
+screen_row_tp screen_tp::slack_row(const branch_tp& b0, const window_tp& window) const
+{
+    screen_row_tp row = lanes_row(b0);
+    if (!lanes_usable_mb)
+        return row;
+    row.window_kept = window_table(window.level);
+    row.window_span = window_span(window.level);
+    const double x_0 = b0.vp_share_mb * scale_mb + 1.5;
+    row.x_lo_0 = static_cast<float>(x_0 + window.lo);
+    row.x_hi_0 = static_cast<float>(x_0 + window.hi);
+    return row;
+}
+
+void screen_tp::block_slack(const screen_columns_tp& columns, const screen_row_tp& row,
+                            std::size_t first, std::size_t end, float* slack) const
+{
     if (!lanes_usable_mb) {
         std::fill(slack + first, slack + end, -std::numeric_limits<float>::infinity());
         return;
     }
     const std::size_t lane = first * screen_lane_block;
     const screen_lanes_tp part = lanes_part(columns.lanes(), lane, (end - first) * screen_lane_block);
-    screen_row_tp row = row_of(b0);
-    row.window_kept = window_table(window.level);
-    row.window_span = window_span(window.level);
-    const double x_0 = b0.vp_share_mb * scale_mb + 1.5;
-    row.x_lo_0 = static_cast<float>(x_0 + window.lo);
-    row.x_hi_0 = static_cast<float>(x_0 + window.hi);
     slack_kernel_mb(&part, &row, slack + first);
 }

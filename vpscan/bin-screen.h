@@ -98,9 +98,12 @@ public:
     // float) every group is flagged.
     std::int32_t flag_lanes(const screen_columns_tp& columns, const branch_tp& b0,
                             std::int32_t* flags) const;
-    // The same for the blocks first ... end - 1 of screen_lane_block lanes alone.
-    std::int32_t flag_blocks(const screen_columns_tp& columns, const branch_tp& b0,
+    // The same for the blocks first ... end - 1 of screen_lane_block lanes
+    // alone, with branch 0 given by lanes_row(b0), which serves every run
+    // of blocks of one row (it reads the kept s as they are when flagged).
+    std::int32_t flag_blocks(const screen_columns_tp& columns, const screen_row_tp& row,
                              std::size_t first, std::size_t end, std::int32_t* flags) const;
+    screen_row_tp lanes_row(const branch_tp& b0) const;
 
     // The drifts of vp that an anchor's slack covers: x = vp (B - 1) + 0.5
     // of a group in another row lies between its x at the anchor plus lo
@@ -124,6 +127,11 @@ public:
     void block_slack(const screen_columns_tp& columns, const branch_tp& b0, float* slack) const;
     void block_slack(const screen_columns_tp& columns, const branch_tp& b0, const window_tp& window,
                      std::size_t first, std::size_t end, float* slack) const;
+    // The second form with row = slack_row(b0, window), which serves every
+    // run of blocks of one anchor while no kept s changes.
+    void block_slack(const screen_columns_tp& columns, const screen_row_tp& row, std::size_t first,
+                     std::size_t end, float* slack) const;
+    screen_row_tp slack_row(const branch_tp& b0, const window_tp& window) const;
 
     // The windows' tables: level l holds the largest kept s of 2^l bins from
     // each bin on; the slack reads two entries of one level.
@@ -154,7 +162,6 @@ private:
     {
         return window_kept_mb.data() + static_cast<std::size_t>(level) * (kept_s_mb.size() + 2);
     }
-    screen_row_tp row_of(const branch_tp& b0) const;
 
     std::int32_t n_bins_mb;
     std::uint64_t adopted_version_mb = ~std::uint64_t{0};

@@ -413,12 +413,14 @@ private:
         tile_depth_tp& here = tiles_mb[depth];
         const branch_tp& anchor = row(r0 + (r1 - r0) / 2);
         const std::optional<screen_tp::window_tp> level = window(anchor, r0, r1);
-        if (level)
+        if (level) {
+            const screen_row_tp slack_row = screen_mb.slack_row(anchor, *level);
             for_each_run(here.blocks, [](std::uint32_t) { return true; },
                          [&](std::size_t first, std::size_t end) {
-                             screen_mb.block_slack(columns_mb, anchor, *level, first, end,
+                             screen_mb.block_slack(columns_mb, slack_row, first, end,
                                                    here.slack.data());
                          });
+        }
         const auto needed = [&](std::int32_t beta_0) {
             return level ? required_slack(anchor, row(beta_0)) : infinity;
         };
@@ -452,9 +454,10 @@ private:
         const auto uncovered = [&](std::uint32_t block) {
             return !(slack && slack[block] > needed);
         };
+        const screen_row_tp lanes_row = screen_mb.lanes_row(b0);
         for_each_run(blocks, uncovered, [&](std::size_t first, std::size_t end) {
             // Nearly every run stops here, after the vectorised first stage.
-            if (screen_mb.flag_blocks(columns_mb, b0, first, end, flags_mb.data()) == 0)
+            if (screen_mb.flag_blocks(columns_mb, lanes_row, first, end, flags_mb.data()) == 0)
                 return;
             const auto last =
                 std::min<std::size_t>(end * screen_lane_block, static_cast<std::size_t>(n) + 1);

@@ -14,6 +14,8 @@
 // of the equal-gamma group's x when both x lie inside it, away from its edges
 // by the margin, else the neighbours' maximum, which covers both while the
 // two x lie within half a bin of each other; beyond that both groups pass.
+// A block whose lanes all lie inside one bin, away from its edges, reads its
+// kept s once for all of them.
 #include "screen-kernel.h"
 
 #ifndef SCREEN_LANES_NAME
@@ -29,25 +31,9 @@ extern "C" std::int32_t SCREEN_LANES_NAME(const screen_lanes_tp* lanes, const sc
     const float edge = row->edge_margin;
     const std::size_t size = lanes->size;
     std::int32_t passed = 0;
-    // Bitwise operators, not && or ?:, keep the loop free of branches.
-    for (std::size_t j = 0; j < size; ++j) {
-        // x + 1 = vp (B - 1) + 1.5, clamped to [0, B + 1]: its integer part is
-        // the approximate bin plus one (0 and B + 1 stand for beyond the ends).
-        float x1 = x_0 + x_e[j];
-        const float x1_c = x_0 + x_c[j];
-        float apart = x1 - x1_c;
-        apart = apart < 0 ? -apart : apart;
-        // Written so that a NaN, which is no bin, becomes 0: converting it
-        // would be undefined.
-        x1 = x1 >= 0 ? x1 : 0;
-        x1 = x1 > upper ? upper : x1;
-        const int k1 = static_cast<int>(x1);
-        const float from_edge = x1 - static_cast<float>(k1);
-        const float reach = edge + apart;
-        const int near_edge = 1 - ((from_edge > reach) & (from_edge < 1 - reach));
-        const int far_apart = apart > 0.5f;
-        const float six_K = 6 * kept[2 * k1 + near_edge];
-
+    // Lane j's flags against six_K; far_apart passes both groups. Bitwise
+    // operators, not && or ?:, keep the loops free of branches.
+    const auto lane_flag = [&](std::size_t j, float six_K, int far_apart) {
         const float Bt_e = beta_0 + beta_e[j];
         const float G_e = gamma_0 + gamma_e[j];
         const float D_e = (U + V_e[j]) - six_K;
@@ -57,10 +43,51 @@ extern "C" std::int32_t SCREEN_LANES_NAME(const screen_lanes_tp* lanes, const sc
         const float G_c = gamma_0 + gamma_c[j];
         const float D_c = (U + V_c[j]) - six_K;
         const int pass_c = (D_c < 0) | (D_c * D_c < Bt_c * Bt_c + G_c * G_c) | far_apart;
-
-        const std::int32_t flag = pass_e | (pass_c << 1);
-        out[j] = flag;
-        passed += flag != 0;
+        return static_cast<std::int32_t>(pass_e | (pass_c << 1));
+    };
+    for (std::size_t block = 0; block < size; block += screen_lane_block) {
+        // A block whose lanes' x all lie inside one bin, away from its edges
+        // by the margin (nearly every block with a thousand bins), compares
+        // every group with that bin's kept s, read once: float addition is
+        // monotonic, so each group's x lies between x_0 plus the block's least
+        // and x_0 plus its largest. Clamped ends never pass the test.
+        const std::size_t b = block / screen_lane_block;
+        float lo = x_0 + lanes->block_x_least[b], hi = x_0 + lanes->block_x_most[b];
+        lo = lo >= 0 ? lo : 0;
+        lo = lo > upper ? upper : lo;
+        hi = hi >= 0 ? hi : 0;
+        hi = hi > upper ? upper : hi;
+        const int k_lo = static_cast<int>(lo), k_hi = static_cast<int>(hi);
+        if (k_lo == k_hi && lo - static_cast<float>(k_lo) > edge
+            && hi - static_cast<float>(k_hi) < 1 - edge) {
+            const float six_K = 6 * kept[2 * k_lo];
+            for (std::size_t j = block; j < block + screen_lane_block; ++j) {
+                const std::int32_t flag = lane_flag(j, six_K, 0);
+                out[j] = flag;
+                passed += flag != 0;
+            }
+            continue;
+        }
+        for (std::size_t j = block; j < block + screen_lane_block; ++j) {
+            // x + 1 = vp (B - 1) + 1.5, clamped to [0, B + 1]: its integer part
+            // is the approximate bin plus one (0 and B + 1 stand for beyond the
+            // ends).
+            float x1 = x_0 + x_e[j];
+            const float x1_c = x_0 + x_c[j];
+            float apart = x1 - x1_c;
+            apart = apart < 0 ? -apart : apart;
+            // Written so that a NaN, which is no bin, becomes 0: converting it
+            // would be undefined.
+            x1 = x1 >= 0 ? x1 : 0;
+            x1 = x1 > upper ? upper : x1;
+            const int k1 = static_cast<int>(x1);
+            const float from_edge = x1 - static_cast<float>(k1);
+            const float reach = edge + apart;
+            const int near_edge = 1 - ((from_edge > reach) & (from_edge < 1 - reach));
+            const std::int32_t flag = lane_flag(j, 6 * kept[2 * k1 + near_edge], apart > 0.5f);
+            out[j] = flag;
+            passed += flag != 0;
+        }
     }
     return passed;
 }
