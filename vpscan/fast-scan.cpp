@@ -345,14 +345,15 @@ private:
     // least s; by tests/bin-screen-test.cpp: the windows' kept s.
     static constexpr std::int32_t leaf_tile_rows = 8;
 
-    // Top tiles of about N / 10 rows: a row's travel shrinks as 1 / N, so a
+    // Top tiles of N / 10 to N / 20 rows: a row's travel shrinks as 1 / N, so a
     // block's slack covers more rows on a finer grid, and a top tile whose
     // slack covers few blocks costs more than it saves (measured, one
-    // thread, 1000 bins: 8 rows best at 100 steps, by 6 % against 16; 16 at
-    // 200 and 300; 64 at 600, by 4 % against 32).
+    // thread, 1000 bins, accurate arithmetic: 8 rows best at 100 steps, 16
+    // at 300, by 5 % against 8, and even with 32 at 400; 32 at 600, by 7 %
+    // against 64 and 2 % against 16).
     static std::size_t tile_depths_for(std::int32_t n_steps)
     {
-        constexpr std::int32_t deeper_from[] = {200, 400, 600, 1000, 2000};
+        constexpr std::int32_t deeper_from[] = {200, 600, 1000, 2000};
         std::size_t depths = 1;
         for (const std::int32_t steps : deeper_from)
             depths += n_steps >= steps;
