@@ -413,9 +413,9 @@ private:
     {
         tile_depth_tp& here = tiles_mb[depth];
         const branch_tp& anchor = row(r0 + (r1 - r0) / 2);
-        const std::optional<screen_tp::window_tp> level = window(anchor, r0, r1);
-        if (level) {
-            const screen_row_tp slack_row = screen_mb.slack_row(anchor, *level);
+        const std::optional<screen_tp::window_tp> drift_window = window(anchor, r0, r1);
+        if (drift_window) {
+            const screen_row_tp slack_row = screen_mb.slack_row(anchor, *drift_window);
             for_each_run(here.blocks, [](std::uint32_t) { return true; },
                          [&](std::size_t first, std::size_t end) {
                              screen_mb.block_slack(columns_mb, slack_row, first, end,
@@ -423,11 +423,11 @@ private:
                          });
         }
         const auto needed = [&](std::int32_t beta_0) {
-            return level ? required_slack(anchor, row(beta_0)) : infinity;
+            return drift_window ? required_slack(anchor, row(beta_0)) : infinity;
         };
         if (r1 - r0 <= leaf_tile_rows || depth + 1 == tiles_mb.size()) {
             for (std::int32_t beta_0 = r0; beta_0 < r1; ++beta_0)
-                scan_row(beta_0, here.blocks, level ? here.slack.data() : nullptr,
+                scan_row(beta_0, here.blocks, drift_window ? here.slack.data() : nullptr,
                          needed(beta_0));
             return;
         }
@@ -439,7 +439,7 @@ private:
             std::vector<std::uint32_t>& left = tiles_mb[depth + 1].blocks;
             left.clear();
             for (const std::uint32_t block : here.blocks)
-                if (!(level && here.slack[block] > half_needs))
+                if (!(drift_window && here.slack[block] > half_needs))
                     left.push_back(block);
             if (!left.empty())
                 scan_tile(h0, h1, depth + 1);

@@ -22,9 +22,9 @@ struct screen_column_set_tp {
 };
 
 // Both kinds of a row; size is a multiple of screen_lane_block, and the
-// padding (V = +inf) never passes. For the anchor slack, per block of
-// screen_lane_block lanes: the least and the largest x of its real lanes'
-// groups, both kinds.
+// padding (V = +inf) never passes. Per block of screen_lane_block lanes,
+// for both loops' one read of the kept s where a block lies within a bin:
+// the least and the largest x of its real lanes' groups, both kinds.
 struct screen_lanes_tp {
     screen_column_set_tp equal, crossed;
     std::size_t size;

@@ -31,6 +31,15 @@ extern "C" std::int32_t SCREEN_LANES_NAME(const screen_lanes_tp* lanes, const sc
     const float edge = row->edge_margin;
     const std::size_t size = lanes->size;
     std::int32_t passed = 0;
+    // x + 1 = vp (B - 1) + 1.5 clamped to [0, B + 1]: its integer part is the
+    // approximate bin plus one (0 and B + 1 stand for beyond the ends).
+    // Written so that a NaN, which is no bin, becomes 0: converting it would
+    // be undefined. (A lambda of this function is its own: no other build of
+    // the loop can replace it.)
+    const auto clamped = [upper](float x1) {
+        x1 = x1 >= 0 ? x1 : 0;
+        return x1 > upper ? upper : x1;
+    };
     // Lane j's flags against six_K; far_apart passes both groups. Bitwise
     // operators, not && or ?:, keep the loops free of branches.
     const auto lane_flag = [&](std::size_t j, float six_K, int far_apart) {
@@ -52,11 +61,8 @@ extern "C" std::int32_t SCREEN_LANES_NAME(const screen_lanes_tp* lanes, const sc
         // monotonic, so each group's x lies between x_0 plus the block's least
         // and x_0 plus its largest. Clamped ends never pass the test.
         const std::size_t b = block / screen_lane_block;
-        float lo = x_0 + lanes->block_x_least[b], hi = x_0 + lanes->block_x_most[b];
-        lo = lo >= 0 ? lo : 0;
-        lo = lo > upper ? upper : lo;
-        hi = hi >= 0 ? hi : 0;
-        hi = hi > upper ? upper : hi;
+        const float lo = clamped(x_0 + lanes->block_x_least[b]);
+        const float hi = clamped(x_0 + lanes->block_x_most[b]);
         const int k_lo = static_cast<int>(lo), k_hi = static_cast<int>(hi);
         if (k_lo == k_hi && lo - static_cast<float>(k_lo) > edge
             && hi - static_cast<float>(k_hi) < 1 - edge) {
@@ -69,17 +75,10 @@ extern "C" std::int32_t SCREEN_LANES_NAME(const screen_lanes_tp* lanes, const sc
             continue;
         }
         for (std::size_t j = block; j < block + screen_lane_block; ++j) {
-            // x + 1 = vp (B - 1) + 1.5, clamped to [0, B + 1]: its integer part
-            // is the approximate bin plus one (0 and B + 1 stand for beyond the
-            // ends).
-            float x1 = x_0 + x_e[j];
-            const float x1_c = x_0 + x_c[j];
-            float apart = x1 - x1_c;
+            const float x1_e = x_0 + x_e[j], x1_c = x_0 + x_c[j];
+            float apart = x1_e - x1_c;
             apart = apart < 0 ? -apart : apart;
-            // Written so that a NaN, which is no bin, becomes 0: converting it
-            // would be undefined.
-            x1 = x1 >= 0 ? x1 : 0;
-            x1 = x1 > upper ? upper : x1;
+            const float x1 = clamped(x1_e);
             const int k1 = static_cast<int>(x1);
             const float from_edge = x1 - static_cast<float>(k1);
             const float reach = edge + apart;
