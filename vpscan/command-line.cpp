@@ -55,6 +55,8 @@ arithmetic_tp scan_options_tp::arithmetic() const
 {
     if (chosen_arithmetic)
         return *chosen_arithmetic;
+    if (refine || action == action_tp::evaluate)
+        return arithmetic_tp::accurate;
     return n_steps == default_n_steps && n_bins == default_n_bins ? arithmetic_tp::specified
                                                                   : arithmetic_tp::accurate;
 }
@@ -69,7 +71,8 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
 {
     scan_options_tp options;
     bool seen_steps = false, seen_bins = false, seen_digits = false, seen_threads = false,
-         seen_checkpoint = false, seen_resume = false, seen_every = false;
+         seen_checkpoint = false, seen_resume = false, seen_every = false, seen_refine = false,
+         seen_evaluate = false;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--help") {
@@ -82,6 +85,15 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
         }
         if (word.rfind("--", 0) != 0)
             throw option_error_tp("unexpected argument '" + word + "'");
+        if (word == "--refine" || word == "--evaluate") {
+            bool& flag = word == "--refine" ? seen_refine : seen_evaluate;
+            if (flag)
+                throw option_error_tp(word + " is given more than once");
+            flag = true;
+            continue;
+        }
+        if (word.rfind("--refine=", 0) == 0 || word.rfind("--evaluate=", 0) == 0)
+            throw option_error_tp(word.substr(0, word.find('=')) + " takes no value");
         const std::size_t equals = word.find('=');
         const std::string name = word.substr(0, equals);
         bool* seen = nullptr;  // for --arithmetic, chosen_arithmetic tells
@@ -133,6 +145,17 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
     }
     if (seen_every && options.checkpoint_path.empty())
         throw option_error_tp("--checkpoint-every needs --checkpoint");
+    options.refine = seen_refine;
+    const bool specified = options.chosen_arithmetic == arithmetic_tp::specified;
+    if (seen_refine && specified)
+        throw option_error_tp("--refine needs the accurate arithmetic, not --arithmetic specified");
+    if (seen_evaluate) {
+        if (seen_steps || seen_threads || seen_checkpoint || seen_resume || seen_refine)
+            throw option_error_tp("--evaluate takes only --bins, --digits and --arithmetic accurate");
+        if (specified)
+            throw option_error_tp("--evaluate uses the accurate arithmetic, not --arithmetic specified");
+        options.action = scan_options_tp::action_tp::evaluate;
+    }
     return options;
 }
 
@@ -140,8 +163,9 @@ std::string usage_text()
 {
     std::ostringstream text;
     text << "usage: vpscan [--steps N] [--bins B] [--arithmetic specified|accurate] [--digits D]\n"
-            "              [--threads T] [--checkpoint FILE [--checkpoint-every SECONDS]]\n"
+            "              [--refine] [--threads T] [--checkpoint FILE [--checkpoint-every SECONDS]]\n"
             "              [--resume FILE] [--help] [--version]\n"
+            "       vpscan --evaluate [--bins B] [--digits D] < rows\n"
             "Keeps, for every bin of the figure vp, the configuration of the grid with the\n"
             "least s, and writes them as a table to standard output; progress goes to\n"
             "standard error. Without options: the fixed grid search of 100 steps and 1000\n"
@@ -159,6 +183,12 @@ std::string usage_text()
          << min_digits << " to " << max_digits << "\n"
          << "                  (default " << default_digits
          << "; 17 writes every double so that it reads back exactly)\n"
+            "  --refine        after the scan, lower every bin's least s over the continuous\n"
+            "                  families by local minimisation from the grid's rows, vp kept\n"
+            "                  in the bin; implies --arithmetic accurate\n"
+            "  --evaluate      read configurations on standard input (a vpscan table, or\n"
+            "                  lines of a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1) and\n"
+            "                  write each as a table line with the accurate s and vp\n"
             "  --threads T     threads, 0 to "
          << max_threads
          << " (default 1; 0: every processor the process may use);\n"
@@ -180,6 +210,8 @@ std::string run_description(const scan_options_tp& options, const char* version)
     std::ostringstream text;
     text << "vpscan " << version << ", " << options.n_steps << " steps, " << options.n_bins
          << " bins, " << arithmetic_name(options.arithmetic()) << " arithmetic";
+    if (options.refine)
+        text << ", refined";
     return text.str();
 }
 

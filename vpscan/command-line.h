@@ -26,7 +26,8 @@ inline constexpr int max_threads = 1024;  // --threads 0: every processor the pr
 inline constexpr int default_checkpoint_seconds = 300, max_checkpoint_seconds = 86400;
 
 struct scan_options_tp {
-    enum class action_tp { scan, help, version };
+    // evaluate: the figures of the configurations on standard input.
+    enum class action_tp { scan, evaluate, help, version };
     action_tp action = action_tp::scan;
     std::int32_t n_steps = default_n_steps;
     std::int32_t n_bins = default_n_bins;
@@ -36,9 +37,11 @@ struct scan_options_tp {
     std::string checkpoint_path;  // --checkpoint: written now and then; empty: none
     std::string resume_path;      // --resume: the checkpoint to go on from; empty: none
     int checkpoint_seconds = default_checkpoint_seconds;
+    bool refine = false;  // --refine: every bin's least s over the continuous families
 
-    // The chosen one, else specified for the fixed grid and bins (whose
-    // table is pinned bit for bit) and accurate everywhere else.
+    // The chosen one, else accurate with --refine, else specified for the
+    // fixed grid and bins (whose table is pinned bit for bit) and accurate
+    // everywhere else.
     arithmetic_tp arithmetic() const;
     // The fixed table exactly: no comment line.
     bool is_default_run() const;
@@ -56,14 +59,16 @@ public:
 };
 
 // Reads argv[1 ... argc - 1]: "--name value" or "--name=value", each option
-// at most once; --help and --version end the reading.
+// at most once; --refine and --evaluate take no value; --help and --version
+// end the reading.
 scan_options_tp parse_command_line(int argc, const char* const* argv);
 
 // The usage text, ending in a line feed.
 std::string usage_text();
 
 // The first line of a table other than the fixed one, and of its progress:
-// "vpscan VERSION, N steps, B bins, A arithmetic".
+// "vpscan VERSION, N steps, B bins, A arithmetic", and ", refined" after a
+// refinement.
 std::string run_description(const scan_options_tp& options, const char* version);
 
 // About how far the specified arithmetic's s and vp can lie from the exact

@@ -2,6 +2,9 @@
 // configurations. Without options the fixed grid search (100 steps per index,
 // 1000 bins, the specified arithmetic); table on standard output, progress on
 // standard error.
+#include "vpscan/frontier/evaluate-rows.h"
+#include "vpscan/frontier/refine.h"
+
 #include "checkpoint.h"
 #include "command-line.h"
 #include "done-slices.h"
@@ -370,6 +373,34 @@ struct world_tp {
     }
 };
 
+// The table after the scan: the store's rows, or the refined ones.
+void write_table(const min_s_vps_tp& store, const scan_options_tp& options)
+{
+    if (!options.refine) {
+        store.output();
+        return;
+    }
+    const auto rows = frontier::rows_of(store);
+    const int n_threads = threads_of(options);
+    std::int64_t occupied = 0;
+    for (const auto& row : rows)
+        occupied += row ? 1 : 0;
+    std::cerr << "vpscan: refining " << occupied << " bins on " << n_threads
+              << (n_threads == 1 ? " thread\n" : " threads\n") << std::flush;
+    const auto start = std::chrono::steady_clock::now();
+    frontier::refine_statistics_tp statistics;
+    const auto refined = frontier::refine(rows, n_threads, &statistics);
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f", seconds.count());
+    std::cerr << "vpscan: refined " << occupied << " bins in " << time << " s: "
+              << statistics.lowered << " lowered, " << statistics.passes << " passes, "
+              << statistics.starts << " starts, " << statistics.evaluations << " evaluations\n"
+              << std::flush;
+    std::cout << table_header << std::flush;
+    frontier::write_rows(std::cout, refined);
+}
+
 int scan(const scan_options_tp& options, const world_tp& world)
 {
     if (world.root())
@@ -396,7 +427,7 @@ int scan(const scan_options_tp& options, const world_tp& world)
             std::cout << "# " << description << '\n';
             std::cout.precision(options.digits);
         }
-        store.output();
+        write_table(store, options);
     } catch (const std::bad_alloc&) {
         std::cerr << "\nvpscan: not enough memory for " << options.n_steps << " steps and "
                   << options.n_bins << " bins\n";
@@ -446,6 +477,17 @@ int main(int argc, char** argv)
             return 0;
         std::cout << "vpscan " << QAVRIN_VERSION << '\n';
         return finish_output("the version");
+    case scan_options_tp::action_tp::evaluate: {
+        if (!world.root())
+            return 0;
+        std::ostringstream comment;
+        comment << "vpscan " << QAVRIN_VERSION << ", figures of standard input's rows, "
+                << options.n_bins << " bins, accurate arithmetic";
+        const int status = frontier::evaluate_rows(std::cin, std::cout, std::cerr,
+                                                   static_cast<std::size_t>(options.n_bins),
+                                                   options.digits, comment.str());
+        return status != 0 ? status : finish_output("the table");
+    }
     case scan_options_tp::action_tp::scan: break;
     }
     return scan(options, world);

@@ -15,9 +15,14 @@ min_s_vps_tp::min_s_vps_tp(std::int32_t n_steps, std::int32_t n_bins, arithmetic
 
 std::optional<std::int32_t> min_s_vps_tp::bin_index(double vp) const
 {
-    if (bins_mb.empty())
+    return bin_index_of(vp, bins_mb.size());
+}
+
+std::optional<std::int32_t> bin_index_of(double vp, std::size_t bin_count)
+{
+    if (bin_count == 0)
         return std::nullopt;
-    const auto n_bins = static_cast<long double>(bins_mb.size());
+    const auto n_bins = static_cast<long double>(bin_count);
     // The factor is B - 1, so that vp = 1 lands in the last bin. For B = 1000
     // and vp in [0, 1] product and sum are exact in extended precision, which
     // keeps a vp just below a bin edge in the lower bin.
@@ -67,15 +72,22 @@ void min_s_vps_tp::sample_slice(std::int32_t i_a_0)
 
 void min_s_vps_tp::output() const
 {
-    std::cout << "# entry vp s a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1\n" << std::flush;
+    std::cout << table_header << std::flush;
     for (std::size_t k = 0; k < bins_mb.size(); ++k) {
         const s_vp_tp* kept = bins_mb[k].get();
         if (!kept)
             continue;
-        std::cout << k << '\t' << kept->vp_mb << '\t' << kept->s_mb << '\t' << kept->a_mb[0]
-                  << '\t' << kept->a_mb[1] << '\t' << kept->b_mb[0] << '\t' << kept->b_mb[1]
-                  << '\t' << kept->beta_mb[0] << '\t' << kept->beta_mb[1] << '\t'
-                  << kept->gamma_mb[0] << '\t' << kept->gamma_mb[1] << '\n'
-                  << std::flush;
+        write_table_line(std::cout, static_cast<std::int64_t>(k), kept->vp_mb, kept->s_mb,
+                         kept->a_mb, kept->b_mb, kept->beta_mb, kept->gamma_mb);
+        std::cout << std::flush;
     }
+}
+
+void write_table_line(std::ostream& out, std::int64_t k, double vp, double s,
+                      const s_vp_tp::pair_tp& a, const s_vp_tp::pair_tp& b,
+                      const s_vp_tp::pair_tp& beta, const s_vp_tp::pair_tp& gamma)
+{
+    out << k << '\t' << vp << '\t' << s << '\t' << a[0] << '\t' << a[1] << '\t' << b[0] << '\t'
+        << b[1] << '\t' << beta[0] << '\t' << beta[1] << '\t' << gamma[0] << '\t' << gamma[1]
+        << '\n';
 }

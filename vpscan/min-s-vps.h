@@ -6,7 +6,9 @@
 #include "arithmetic.h"
 #include "s-vp.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,3 +56,14 @@ public:
     // or nothing when that falls outside 0 ... B - 1.
     std::optional<std::int32_t> bin_index(double vp) const;
 };
+
+// The bin of a figure vp among bin_count bins, by the store's rule above.
+std::optional<std::int32_t> bin_index_of(double vp, std::size_t bin_count);
+
+// The table's header line, and one of its lines (in the stream's own
+// number format): bin, vp, s and the eight amplitudes and parameters.
+inline constexpr const char* table_header =
+    "# entry vp s a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1\n";
+void write_table_line(std::ostream& out, std::int64_t k, double vp, double s,
+                      const s_vp_tp::pair_tp& a, const s_vp_tp::pair_tp& b,
+                      const s_vp_tp::pair_tp& beta, const s_vp_tp::pair_tp& gamma);

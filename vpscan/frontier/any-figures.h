@@ -1,0 +1,55 @@
+// The figures of any configuration, not only of the grid's: s, vp and the
+// branch terms at eight doubles, in the accurate arithmetic, with the
+// branch-term rule decided on the doubles themselves.
+#pragma once
+
+#include <array>
+
+namespace frontier {
+
+using pair_tp = std::array<double, 2>;  // indexed by the branch number m
+
+// The eight doubles of a configuration, in the table's column order.
+struct configuration_tp {
+    pair_tp a, b, beta, gamma;
+};
+
+struct figures_tp {
+    pair_tp P;
+    double s, vp;
+};
+
+// Every amplitude and parameter in [0, 1] (no NaN): the domain of the
+// figures. Outside it Q takes square roots of negative numbers.
+bool in_domain(const configuration_tp& c);
+
+// P_m by the first rule that holds on the doubles: a_m = b_m, a_m = 0,
+// b_m = 0, else the general rule; T_m left out where a_m = b_m = 0. Each of
+// P_m, s and vp within 2^-52 of its exact value at these doubles (the error
+// argument of accurate-figures.cpp holds for any doubles of the domain: it
+// uses only that the inputs are exact and lie in [0, 1]).
+figures_tp figures_of(const configuration_tp& c);
+
+// The three families of the grid. A configuration of the grid belongs to
+//   equal-index: a_0 = b_0, a_1 = b_1 = sqrt(1 - a_0^2), any gamma_1;
+//   equal-gamma: a_1 = sqrt(1 - a_0^2), b_1 = sqrt(1 - b_0^2), gamma_1 = gamma_0;
+//   crossed:     a_1 = sqrt(1 - b_0^2), b_1 = sqrt(1 - a_0^2), gamma_1 = 1 - gamma_0.
+enum class family_tp { equal_index, equal_gamma, crossed };
+const char* family_name(family_tp family);
+
+// sqrt(1 - q^2) as the grid forms a branch-1 amplitude: the square and the
+// difference in extended precision, the root rounded once to double.
+double complement_root(double q);
+
+// The configuration of a family with branch-0 amplitudes a_0, b_0, betas and
+// gamma_0 (equal-index: b_0 is taken as a_0, gamma_1 as gamma_0).
+configuration_tp member_of(family_tp family, double a_0, double b_0, double beta_0,
+                           double beta_1, double gamma_0);
+
+// True when the doubles satisfy the family's relations as member_of forms
+// them: the branch-1 amplitudes are complement_root of the branch-0 ones in
+// the family's pairing, and gamma_1 = gamma_0 (equal-gamma) or gamma_0 +
+// gamma_1 = 1 exactly (crossed).
+bool is_member(family_tp family, const configuration_tp& c);
+
+}  // namespace frontier

@@ -1,0 +1,171 @@
+#include "vpscan/frontier/reduced-problem.h"
+
+#include <cmath>
+
+namespace frontier {
+
+namespace {
+using ld = long double;
+
+// h(e) = sum over k >= 1 of e^(2k) / ((2k - 1)(2k + 1)(2k + 3)) and h'(e), as in
+// accurate-figures.cpp: the series for e^2 <= 1/4 (26 terms, tail below
+// 2^-70), else the closed form
+//   h = (e^2 + e^4) / 24 + (1 - e^2)^2 R / (8 e^3),  R = artanh e - e - e^3 / 3,
+//   h' = (e + 2 e^3) / 12 + (1 - e^2) e / 8 - (1 - e^2)(e^2 + 3) R / (8 e^4),
+// using R' = e^4 / (1 - e^2). At e^2 = 1, h = 1/12 and h' = e / 4.
+struct h_tp {
+    ld h, dh;
+};
+
+h_tp h_of(ld e)
+{
+    const ld e2 = e * e;
+    if (e2 <= 0.25L) {
+        constexpr int terms = 26;
+        ld sum = 0, derivative = 0;
+        for (int k = terms; k >= 1; --k) {
+            const ld coefficient = 1.0L / ((2.0L * k - 1) * (2.0L * k + 1) * (2.0L * k + 3));
+            sum = (sum + coefficient) * e2;
+            derivative = derivative * e2 + 2 * k * coefficient;
+        }
+        return {sum, derivative * e};
+    }
+    const ld one_minus_e2 = 1 - e2;
+    if (one_minus_e2 <= 0)
+        return {1.0L / 12, e / 4};
+    const ld R = atanhl(e) - e - e * e2 / 3;
+    const ld h = (e2 + e2 * e2) / 24 + one_minus_e2 * one_minus_e2 * R / (8 * e * e2);
+    const ld dh = (e + 2 * e * e2) / 12 + one_minus_e2 * e / 8
+                  - one_minus_e2 * (e2 + 3) * R / (8 * e2 * e2);
+    return {h, dh};
+}
+
+// Multiples of 2^-53 in [0, 1]: v and 1 - v both doubles.
+double on_fine_grid(ld v)
+{
+    constexpr ld scale = 9007199254740992.0L;  // 2^53
+    const ld clamped = v < 0 ? 0 : (v > 1 ? 1 : v);
+    return static_cast<double>(std::nearbyint(clamped * scale) / scale);
+}
+
+// One branch's share of everything, with derivatives in (x, y, z).
+struct branch_parts_tp {
+    P_with_gradient_tp P;
+    ld T, T_dx, T_dy, T_dz;
+    ld A, A_dx, A_dy, A_dz;
+    ld B, B_dx, B_dy, B_dz;
+    ld C, C_dx, C_dy, C_dr;  // C in x, y and r = sqrt(z (1 - z))
+};
+
+branch_parts_tp parts_of(ld x, ld y, ld z, ld r)
+{
+    branch_parts_tp p{};
+    p.P = P_with_gradient(x, y, z);
+    const ld x2 = x * x, y2 = y * y, sigma = x2 + y2;
+    // T = t^2 / (2 sigma), t = z x^2 + (1 - z) y^2 <= sigma: T and its gradient
+    // vanish with sigma.
+    if (sigma > 0) {
+        const ld t = z * x2 + (1 - z) * y2;
+        const ld t_sigma = t / sigma;
+        p.T = t * t_sigma / 2;
+        const ld half_t2_sigma2 = t_sigma * t_sigma / 2;
+        p.T_dx = t_sigma * (2 * z * x) - half_t2_sigma2 * (2 * x);
+        p.T_dy = t_sigma * (2 * (1 - z) * y) - half_t2_sigma2 * (2 * y);
+        p.T_dz = t_sigma * (x2 - y2);
+    }
+    p.A = 2 * y2 * (1 - z) + z * x2;
+    p.A_dx = 2 * z * x, p.A_dy = 4 * y * (1 - z), p.A_dz = x2 - 2 * y2;
+    p.B = z * x2 - y2 * (1 - z);
+    p.B_dx = 2 * z * x, p.B_dy = -2 * y * (1 - z), p.B_dz = sigma;
+    p.C = 2 * x * y * r;
+    p.C_dx = 2 * y * r, p.C_dy = 2 * x * r, p.C_dr = 2 * x * y;
+    return p;
+}
+}  // namespace
+
+P_with_gradient_tp P_with_gradient(ld x, ld y, ld z)
+{
+    // P = sigma / 6 + d (2 z - 1) / 4 + c sigma h(e), c = 1 - 6 z (1 - z),
+    // e = d / sigma, de/dx = 4 x y^2 / sigma^2, de/dy = -4 y x^2 / sigma^2:
+    //   dP/dx = x / 3 + x (2 z - 1) / 2 + 2 c x (h + 2 h' y^2 / sigma),
+    //   dP/dy = y / 3 - y (2 z - 1) / 2 + 2 c y (h - 2 h' x^2 / sigma),
+    //   dP/dz = d / 2 + (12 z - 6) sigma h.
+    // No term cancels near x = y; at x = 0 or y = 0 (e = -1 or 1) it is rule 2
+    // or 3 with their derivatives.
+    const ld x2 = x * x, y2 = y * y, sigma = x2 + y2;
+    if (sigma == 0)
+        return {0, 0, 0, 0};
+    const ld d = (x - y) * (x + y);
+    const h_tp h = h_of(d / sigma);
+    const ld c = 1 - 6 * z * (1 - z);
+    P_with_gradient_tp g;
+    g.P = sigma / 6 + d * (2 * z - 1) / 4 + c * sigma * h.h;
+    g.dx = x / 3 + x * (2 * z - 1) / 2 + 2 * c * x * (h.h + 2 * h.dh * y2 / sigma);
+    g.dy = y / 3 - y * (2 * z - 1) / 2 + 2 * c * y * (h.h - 2 * h.dh * x2 / sigma);
+    g.dz = d / 2 + (12 * z - 6) * sigma * h.h;
+    return g;
+}
+
+reduced_point_tp reduced_at(const angles_tp& u)
+{
+    const ld sin_a = sinl(u[0]), cos_a = cosl(u[0]);
+    const ld sin_b = sinl(u[1]), cos_b = cosl(u[1]);
+    // Branch m: (x, y) and their derivatives in theta_a, theta_b.
+    const ld x[2] = {sin_a, cos_a}, y[2] = {sin_b, cos_b};
+    const ld dx[2] = {cos_a, -sin_a}, dy[2] = {cos_b, -sin_b};
+    reduced_point_tp out{};
+    ld A = 0, B = 0, C = 0;
+    std::array<ld, 4> dA{}, dB{}, dC{};
+    ld P_sum = 0;
+    std::array<ld, 4> dP{}, dT{};
+    ld T_sum = 0;
+    for (int m = 0; m < 2; ++m) {
+        const ld sin_phi = sinl(u[2 + m]), cos_phi = cosl(u[2 + m]);
+        const ld z = sin_phi * sin_phi, r = sin_phi * cos_phi;
+        const ld dz = 2 * sin_phi * cos_phi, dr = cos_phi * cos_phi - sin_phi * sin_phi;
+        const branch_parts_tp p = parts_of(x[m], y[m], z, r);
+        const std::size_t phi = static_cast<std::size_t>(2 + m);
+        P_sum += p.P.P, T_sum += p.T;
+        dP[0] += p.P.dx * dx[m], dP[1] += p.P.dy * dy[m], dP[phi] += p.P.dz * dz;
+        dT[0] += p.T_dx * dx[m], dT[1] += p.T_dy * dy[m], dT[phi] += p.T_dz * dz;
+        A += p.A, B += p.B, C += p.C;
+        dA[0] += p.A_dx * dx[m], dA[1] += p.A_dy * dy[m], dA[phi] += p.A_dz * dz;
+        dB[0] += p.B_dx * dx[m], dB[1] += p.B_dy * dy[m], dB[phi] += p.B_dz * dz;
+        dC[0] += p.C_dx * dx[m], dC[1] += p.C_dy * dy[m], dC[phi] += p.C_dr * dr;
+    }
+    const ld R = sqrtl(B * B + C * C);
+    out.s = 1.0L / 3 + P_sum - (A + (B + R) / 2) / 3;
+    out.vp = P_sum - T_sum;
+    // Where B = C = 0 the gamma part vanishes for every gamma: 1/2 is as good
+    // as any, and R's gradient is taken as 0 there.
+    out.gamma = R > 0 ? (1 + B / R) / 2 : 0.5L;
+    for (std::size_t j = 0; j < 4; ++j) {
+        const ld dR = R > 0 ? (B * dB[j] + C * dC[j]) / R : 0;
+        out.ds[j] = dP[j] - (dA[j] + (dB[j] + dR) / 2) / 3;
+        out.dvp[j] = dP[j] - dT[j];
+    }
+    return out;
+}
+
+angles_tp angles_of(family_tp family, const configuration_tp& c)
+{
+    const double beta_1 = family == family_tp::crossed ? 1 - c.beta[1] : c.beta[1];
+    const auto angle_of_amplitude = [](double v) { return std::asin(std::fmin(1.0, std::fmax(0.0, v))); };
+    const auto angle_of_beta = [&](double v) { return angle_of_amplitude(std::sqrt(std::fmax(0.0, v))); };
+    return {angle_of_amplitude(c.a[0]), angle_of_amplitude(c.b[0]), angle_of_beta(c.beta[0]),
+            angle_of_beta(beta_1)};
+}
+
+configuration_tp configuration_at(family_tp family, const angles_tp& u)
+{
+    const reduced_point_tp point = reduced_at(u);
+    const double a_0 = static_cast<double>(sinl(u[0])), b_0 = static_cast<double>(sinl(u[1]));
+    const ld sin_0 = sinl(u[2]), sin_1 = sinl(u[3]);
+    const double beta_0 = on_fine_grid(sin_0 * sin_0);
+    double beta_1 = on_fine_grid(sin_1 * sin_1);
+    if (family == family_tp::crossed)
+        beta_1 = 1 - beta_1;  // exact: a multiple of 2^-53 in [0, 1]
+    return member_of(family, a_0, b_0, beta_0, beta_1, on_fine_grid(point.gamma));
+}
+
+}  // namespace frontier

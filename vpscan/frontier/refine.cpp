@@ -1,0 +1,297 @@
+#include "vpscan/frontier/refine.h"
+
+#include "vpscan/frontier/reduced-problem.h"
+#include "vpscan/min-s-vps.h"
+
+#include <nlopt.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <thread>
+
+namespace frontier {
+
+namespace {
+using ld = long double;
+
+family_tp family_of(const s_vp_tp& r)
+{
+    if (r.i_a_0_mb == r.i_b_0_mb)
+        return family_tp::equal_index;
+    return r.i_gamma_0_mb == r.i_gamma_1_mb ? family_tp::equal_gamma : family_tp::crossed;
+}
+
+// Bin k's vp range by the store's rule: k <= vp (B - 1) + 0.5 < k + 1, with
+// bin 0 reaching down to -1.5 / (B - 1) and one bin holding everything.
+struct bin_range_tp {
+    ld low, high;
+};
+
+bin_range_tp range_of(std::int32_t k, std::size_t n_bins)
+{
+    if (n_bins <= 1)
+        return {-HUGE_VALL, HUGE_VALL};
+    const ld width = 1.0L / (static_cast<ld>(n_bins) - 1);
+    return {(k == 0 ? -1.5L : k - 0.5L) * width, (k + 0.5L) * width};
+}
+
+// The reduced problem at the optimiser's last point, shared by its objective
+// and constraint calls (SLSQP asks for all three at the same point).
+struct evaluator_tp {
+    angles_tp last{};
+    reduced_point_tp point{};
+    bool valid = false;
+    std::int64_t evaluations = 0;
+    ld low = 0, high = 0;  // the targets of vp
+
+    const reduced_point_tp& at(const double* x)
+    {
+        const angles_tp u{x[0], x[1], x[2], x[3]};
+        if (!valid || u != last) {
+            last = u;
+            point = reduced_at(u);
+            valid = true;
+            ++evaluations;
+        }
+        return point;
+    }
+};
+
+double objective(unsigned, const double* x, double* gradient, void* data)
+{
+    const reduced_point_tp& p = static_cast<evaluator_tp*>(data)->at(x);
+    if (gradient)
+        for (int j = 0; j < 4; ++j)
+            gradient[j] = static_cast<double>(p.ds[j]);
+    return static_cast<double>(p.s);
+}
+
+double below_high(unsigned, const double* x, double* gradient, void* data)  // vp - high <= 0
+{
+    auto* e = static_cast<evaluator_tp*>(data);
+    const reduced_point_tp& p = e->at(x);
+    if (gradient)
+        for (int j = 0; j < 4; ++j)
+            gradient[j] = static_cast<double>(p.dvp[j]);
+    return static_cast<double>(p.vp - e->high);
+}
+
+double above_low(unsigned, const double* x, double* gradient, void* data)  // low - vp <= 0
+{
+    auto* e = static_cast<evaluator_tp*>(data);
+    const reduced_point_tp& p = e->at(x);
+    if (gradient)
+        for (int j = 0; j < 4; ++j)
+            gradient[j] = static_cast<double>(-p.dvp[j]);
+    return static_cast<double>(e->low - p.vp);
+}
+
+struct nlopt_deleter_tp {
+    void operator()(nlopt_opt o) const { nlopt_destroy(o); }
+};
+
+// SLSQP (NLopt's sequential quadratic programming with a BFGS Hessian) from
+// u. Convergence test: a step changes every angle by less than 1e-15
+// relative or s by less than 1e-17, or 300 evaluations. Near the optimum
+// SLSQP converges superlinearly; the tests check the result against an
+// independent multi-start search to 1e-12 in s.
+angles_tp minimise(angles_tp u, evaluator_tp& e)
+{
+    const std::unique_ptr<nlopt_opt_s, nlopt_deleter_tp> o(nlopt_create(NLOPT_LD_SLSQP, 4));
+    const double lower[4] = {0, 0, 0, 0};
+    const double upper[4] = {right_angle, right_angle, right_angle, right_angle};
+    nlopt_set_lower_bounds(o.get(), lower);
+    nlopt_set_upper_bounds(o.get(), upper);
+    nlopt_set_min_objective(o.get(), objective, &e);
+    if (std::isfinite(static_cast<double>(e.high)))
+        nlopt_add_inequality_constraint(o.get(), below_high, &e, 0);
+    if (std::isfinite(static_cast<double>(e.low)))
+        nlopt_add_inequality_constraint(o.get(), above_low, &e, 0);
+    nlopt_set_xtol_rel(o.get(), 1e-15);
+    nlopt_set_ftol_abs(o.get(), 1e-17);
+    nlopt_set_maxeval(o.get(), 300);
+    for (double& angle : u)
+        angle = std::clamp(angle, 0.0, right_angle);
+    double x[4] = {u[0], u[1], u[2], u[3]};
+    double s = 0;
+    // Whatever the stopping reason (converged, out of evaluations, rounding
+    // limited), x is the last point; figures_of judges it.
+    nlopt_optimize(o.get(), x, &s);
+    return {x[0], x[1], x[2], x[3]};
+}
+
+// Where vp ends just short of the upper edge (the frontier falls with vp, so
+// the least s of a bin lies at its open upper edge), Newton steps along
+// grad vp put it on the target; a point over the edge comes back the same way.
+angles_tp onto_high_edge(angles_tp u, evaluator_tp& e)
+{
+    for (int step = 0; step < 4; ++step) {
+        const double x[4] = {u[0], u[1], u[2], u[3]};
+        const reduced_point_tp& p = e.at(x);
+        const ld gap = e.high - p.vp;
+        if (gap == 0 || gap > 1e-9L)
+            break;
+        ld norm2 = 0;
+        for (const ld g : p.dvp)
+            norm2 += g * g;
+        if (!(norm2 > 0))
+            break;
+        for (std::size_t j = 0; j < 4; ++j)
+            u[j] = std::clamp(static_cast<double>(u[j] + gap * p.dvp[j] / norm2), 0.0, right_angle);
+    }
+    return u;
+}
+
+std::optional<row_tp> row_in_bin(family_tp family, const angles_tp& u, std::int32_t k,
+                                 std::size_t n_bins)
+{
+    const configuration_tp c = configuration_at(family, u);
+    const figures_tp f = figures_of(c);
+    if (bin_index_of(f.vp, n_bins) != k)
+        return std::nullopt;
+    return row_tp{c, family, f.s, f.vp};
+}
+
+// The family a refined row is written in: the start's, except that an
+// equal-index start (a_0 = b_0) goes on in the equal-gamma family, which
+// holds its configuration where gamma_1 = gamma_0.
+family_tp refined_family(family_tp family)
+{
+    return family == family_tp::equal_index ? family_tp::equal_gamma : family;
+}
+
+}  // namespace
+
+std::vector<std::optional<row_tp>> rows_of(const min_s_vps_tp& store)
+{
+    std::vector<std::optional<row_tp>> rows(store.bins_mb.size());
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        if (const s_vp_tp* r = store.bins_mb[k].get())
+            rows[k] = row_tp{{r->a_mb, r->b_mb, r->beta_mb, r->gamma_mb}, family_of(*r), r->s_mb, r->vp_mb};
+    return rows;
+}
+
+std::optional<row_tp> refine_from(const row_tp& start, family_tp family, std::int32_t k,
+                                  std::size_t n_bins, std::int64_t* evaluations)
+{
+    family = refined_family(family);
+    const bin_range_tp range = range_of(k, n_bins);
+    evaluator_tp e;
+    // Targets a few units of 2^-52 inside the bin: the doubles written and
+    // figures_of's 2^-52 move vp by less, and the s given away is below 1e-15.
+    const ld margin = 1e-15L;
+    std::optional<row_tp> found;
+    // The angles are of the equal-gamma form whatever the start's family
+    // (a crossed start under beta_1 -> 1 - beta_1), so any start serves any bin.
+    angles_tp u = angles_of(refined_family(start.family), start.c);
+    for (int attempt = 0; attempt < 4 && !found; ++attempt) {
+        const ld inset = margin * std::pow(16.0L, attempt);
+        e.low = range.low + inset;
+        e.high = range.high - inset;
+        e.valid = false;
+        u = onto_high_edge(minimise(u, e), e);
+        found = row_in_bin(family, u, k, n_bins);
+    }
+    if (evaluations)
+        *evaluations += e.evaluations;
+    return found;
+}
+
+std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp>>& rows,
+                                          int n_threads, refine_statistics_tp* statistics)
+{
+    const std::size_t n_bins = rows.size();
+    std::vector<std::optional<row_tp>> best = rows;
+    // The starts of a pass: its own row in the first pass, then the rows of
+    // the neighbouring bins that the previous pass lowered. Every pass reads
+    // only the previous pass's rows and writes each bin's own slot, so the
+    // result does not depend on which thread refines which bin, nor when.
+    std::vector<char> lowered_last(n_bins, 0);
+    std::atomic<std::int64_t> starts{0}, evaluations{0};
+    std::int32_t lowered_bins = 0, passes = 0;
+    std::vector<char> ever_lowered(n_bins, 0);
+    constexpr int max_passes = 20;
+    for (int pass = 0; pass < max_passes; ++pass) {
+        const std::vector<std::optional<row_tp>> before = best;
+        std::vector<char> lowered_now(n_bins, 0);
+        std::atomic<std::size_t> next{0};
+        const auto work = [&] {
+            std::int64_t my_starts = 0, my_evaluations = 0;
+            for (std::size_t k; (k = next.fetch_add(1)) < n_bins;) {
+                if (!before[k])
+                    continue;
+                std::vector<const row_tp*> from;
+                if (pass == 0) {
+                    from.push_back(&*before[k]);
+                } else {
+                    if (k > 0 && lowered_last[k - 1] && before[k - 1])
+                        from.push_back(&*before[k - 1]);
+                    if (k + 1 < n_bins && lowered_last[k + 1] && before[k + 1])
+                        from.push_back(&*before[k + 1]);
+                }
+                const family_tp family = before[k]->family;
+                for (const row_tp* start : from) {
+                    ++my_starts;
+                    const std::optional<row_tp> r = refine_from(
+                        *start, family, static_cast<std::int32_t>(k), n_bins, &my_evaluations);
+                    if (r && r->s < best[k]->s) {
+                        best[k] = r;
+                        lowered_now[k] = 1;
+                    }
+                }
+                // The equal-index family's least s, 0, at a_0 = b_0 = 0 with
+                // beta_1 = gamma_1 = 0 (vp = 1/12 whatever the rest).
+                if (pass == 0 && family == family_tp::equal_index && best[k]->s > 0) {
+                    const configuration_tp c = member_of(family_tp::equal_index, 0, 0, 0, 0, 0);
+                    const figures_tp f = figures_of(c);
+                    if (bin_index_of(f.vp, n_bins) == static_cast<std::int32_t>(k) && f.s < best[k]->s) {
+                        best[k] = row_tp{c, family, f.s, f.vp};
+                        lowered_now[k] = 1;
+                    }
+                }
+            }
+            starts += my_starts;
+            evaluations += my_evaluations;
+        };
+        const int threads = std::max(1, std::min<int>(n_threads, static_cast<int>(n_bins)));
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(work);
+        work();
+        for (std::thread& t : pool)
+            t.join();
+        ++passes;
+        bool any = false;
+        for (std::size_t k = 0; k < n_bins; ++k) {
+            any = any || lowered_now[k];
+            ever_lowered[k] = ever_lowered[k] || lowered_now[k];
+        }
+        lowered_last = lowered_now;
+        if (!any)
+            break;
+    }
+    for (const char lowered : ever_lowered)
+        lowered_bins += lowered ? 1 : 0;
+    if (statistics) {
+        statistics->starts = starts.load();
+        statistics->evaluations = evaluations.load();
+        statistics->lowered = lowered_bins;
+        statistics->passes = passes;
+    }
+    return best;
+}
+
+void write_rows(std::ostream& out, const std::vector<std::optional<row_tp>>& rows)
+{
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        if (const std::optional<row_tp>& r = rows[k]) {
+            write_table_line(out, static_cast<std::int64_t>(k), r->vp, r->s, r->c.a, r->c.b,
+                             r->c.beta, r->c.gamma);
+            out << std::flush;
+        }
+}
+
+}  // namespace frontier

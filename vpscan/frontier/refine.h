@@ -1,0 +1,52 @@
+// The least s of every bin over the continuous families, refined from the
+// grid's kept configurations by constrained local minimisation.
+#pragma once
+
+#include "vpscan/frontier/any-figures.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <vector>
+
+class min_s_vps_tp;
+
+namespace frontier {
+
+// One row of a table: a configuration, its family and its figures.
+struct row_tp {
+    configuration_tp c;
+    family_tp family;
+    double s, vp;
+};
+
+// The rows of a store, bin by bin (empty bins empty). The family comes from
+// the indices; the figures are the store's own.
+std::vector<std::optional<row_tp>> rows_of(const min_s_vps_tp& store);
+
+struct refine_statistics_tp {
+    std::int64_t starts = 0;       // local minimisations run
+    std::int64_t evaluations = 0;  // of s* and vp with their gradients
+    std::int32_t lowered = 0;      // bins whose row was replaced
+    std::int32_t passes = 0;       // passes over the bins
+};
+
+// Replaces the row of every occupied bin by a configuration of lower s in the
+// same bin where the refinement finds one (figures_of decides, and the
+// store's bin rule), so that no bin gets worse; empty bins stay empty. The
+// rows must carry the accurate arithmetic's figures. The result is the same
+// for every n_threads (>= 1).
+std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp>>& rows,
+                                          int n_threads, refine_statistics_tp* statistics = nullptr);
+
+// The least s the refinement reaches in bin k from one start, or nothing
+// when no feasible point came out: for the tests and the benchmark.
+std::optional<row_tp> refine_from(const row_tp& start, family_tp family, std::int32_t k,
+                                  std::size_t n_bins, std::int64_t* evaluations = nullptr);
+
+// The table lines of the rows (the header is the caller's), flushed after
+// each, in the stream's number format.
+void write_rows(std::ostream& out, const std::vector<std::optional<row_tp>>& rows);
+
+}  // namespace frontier
