@@ -14,11 +14,11 @@ if(QAVRIN_BUILD_PROGRAMS)
   # The plot scripts beside the programs; what they source and run lies in
   # share/qavrin-toolkit/plots, where they look when it is not beside them.
   install(PROGRAMS ${PROJECT_SOURCE_DIR}/plots/vpscan-frontier ${PROJECT_SOURCE_DIR}/plots/rcrdtable-lines
-                   ${PROJECT_SOURCE_DIR}/plots/vpscan-convergence
+                   ${PROJECT_SOURCE_DIR}/plots/vpscan-convergence ${PROJECT_SOURCE_DIR}/plots/vpscan-refined
           DESTINATION bin)
   install(FILES ${PROJECT_SOURCE_DIR}/plots/plot-common.sh ${PROJECT_SOURCE_DIR}/plots/block-summary.awk
                 ${PROJECT_SOURCE_DIR}/plots/vpscan-frontier.gp ${PROJECT_SOURCE_DIR}/plots/rcrdtable-lines.gp
-                ${PROJECT_SOURCE_DIR}/plots/vpscan-convergence.gp
+                ${PROJECT_SOURCE_DIR}/plots/vpscan-convergence.gp ${PROJECT_SOURCE_DIR}/plots/vpscan-refined.gp
           DESTINATION share/qavrin-toolkit/plots)
 endif()
 

@@ -75,6 +75,32 @@ rm -rf "$work/out" && mkdir "$work/out"
 [ "$(png_size "$work/out/three.png")" = 700x500 ] || fail "vpscan-convergence of three tables: $(png_size "$work/out/three.png")"
 [ "$(ls -A "$work/out")" = three.png ] || fail "vpscan-convergence: left behind: $(ls -A "$work/out")"
 
+# The refined frontier beside its grids: a picture of the size asked for,
+# and every refusal.
+"$vpscan" --steps 10 --bins 300 --refine > "$work/refined-10.table" 2>/dev/null
+"$vpscan" --steps 10 --bins 3000 > "$work/grid-10-3000.table" 2>/dev/null
+rm -rf "$work/out" && mkdir "$work/out"
+"$source_dir/plots/vpscan-refined" "$work/refined-10.table" "$work/grid-10.table" "$work/grid-14.table" \
+  "$work/out/refined.png" --size 640x800 || fail "vpscan-refined of two grids"
+[ "$(png_size "$work/out/refined.png")" = 640x800 ] || fail "vpscan-refined: $(png_size "$work/out/refined.png")"
+[ "$(ls -A "$work/out")" = refined.png ] || fail "vpscan-refined: left behind: $(ls -A "$work/out")"
+refined_refusal() {  # status message arguments...
+  local status=$1 message=$2 got=0 err
+  shift 2
+  err=$("$source_dir/plots/vpscan-refined" "$@" 2>&1 >/dev/null) || got=$?
+  [ "$got" -eq "$status" ] || fail "vpscan-refined $*: status $got, expected $status"
+  [[ "$err" == "vpscan-refined: "*"$message"* ]] || fail "vpscan-refined $*: message \"$err\" lacks \"$message\""
+  [ "$(ls -A "$work/out")" = refined.png ] || fail "vpscan-refined $*: left behind: $(ls -A "$work/out")"
+}
+refined_refusal 1 "not a table of vpscan --refine" "$work/grid-10.table" "$work/grid-14.table" "$work/out/p.png"
+refined_refusal 1 "is not in the refined table: $work/grid-10-3000.table" "$work/refined-10.table" "$work/grid-10-3000.table" "$work/out/p.png"
+echo "# entry vp s a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1" > "$work/header-only.table"
+refined_refusal 1 "holds no data: $work/header-only.table" "$work/refined-10.table" "$work/header-only.table" "$work/out/p.png"
+refined_refusal 1 "no such table: $work/no-such-file" "$work/refined-10.table" "$work/no-such-file" "$work/out/p.png"
+refined_refusal 2 "needs a refined table, at least one grid table and a picture" "$work/refined-10.table" "$work/out/p.png"
+refined_refusal 2 "unknown option: --colour" "$work/refined-10.table" "$work/grid-10.table" "$work/out/p.png" --colour red
+"$source_dir/plots/vpscan-refined" --help | grep "^usage: vpscan-refined REFINED GRID" >/dev/null || fail "vpscan-refined --help"
+
 # Input that cannot make a picture: status 1.
 : > "$work/empty.table"
 echo "# entry vp s a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1" > "$work/header-only.table"

@@ -143,15 +143,15 @@ int wait_for(pid_t child)
 
 TEST(frontier_program, a_resumed_run_refines_as_an_uninterrupted_one)
 {
-    const run_program::result_tp whole = run_program::run(vpscan + " --steps 300 --refine --digits 17");
+    const run_program::result_tp whole = run_program::run(vpscan + " --steps 200 --refine --digits 17 --threads 2");
     ASSERT_EQ(whole.status, 0) << whole.err;
     const std::string checkpoint = ::testing::TempDir() + "refine-checkpoint.txt";
     const std::string out = ::testing::TempDir() + "refine-resumed.out";
     std::remove(checkpoint.c_str());
-    std::vector<std::string> arguments = {"--steps", "300", "--refine", "--digits", "17",
+    std::vector<std::string> arguments = {"--steps", "200", "--refine", "--digits", "17", "--threads", "2",
                                           "--checkpoint", checkpoint, "--checkpoint-every", "1"};
     const pid_t child = start(arguments, out);
-    usleep(500 * 1000);
+    usleep(300 * 1000);
     kill(child, SIGTERM);
     const int status = wait_for(child);
     if (status != 0) {
