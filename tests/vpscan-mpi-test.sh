@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # vpscan as an MPI job: the table of 1, 2 and 3 processes (oversubscribed on
 # any machine) against the one process writes, byte for byte, for both
-# arithmetics, two bin counts and threads per rank; a checkpoint of an MPI
+# arithmetics, two bin counts, a refined table and threads per rank; a checkpoint of an MPI
 # run resumed on another number of ranks; ranks stopped by SIGTERM or killed
 # outright, then resumed; a run whose ranks fail ends with no table.
 # usage: vpscan-mpi-test.sh VPSCAN WORK_DIR (VPSCAN built with QAVRIN_MPI)
@@ -22,7 +22,7 @@ mpi() {  # PROCESSES ARGUMENT...
 }
 
 for grid in "--steps 30 --bins 1000" "--steps 37 --bins 12000 --arithmetic specified" \
-            "--steps 40 --bins 7 --arithmetic accurate"; do
+            "--steps 40 --bins 7 --arithmetic accurate" "--steps 40 --bins 300 --refine"; do
   # shellcheck disable=SC2086  # the grid's words
   "$vpscan" $grid --digits 17 > "$work/one.txt" 2>/dev/null
   for n in 1 2 3; do
