@@ -1,10 +1,10 @@
 // rcrdtable with the byte index made by a named path, so that the benchmark
 // can time every path side by side:
 //   rcrdtable-paths plain|avx2|avx512 n_blocks n_lines_per_block n_c12s_per_line
-#include "block-average.h"
-#include "byte-index.h"
-#include "byte-streams.h"
-#include "command-line.h"
+#include "rcrdtable/table/block-average.h"
+#include "rcrdtable/read/index/byte-index.h"
+#include "rcrdtable/read/byte-streams.h"
+#include "rcrdtable/cli/command-line.h"
 
 #include <cstdio>
 #include <exception>

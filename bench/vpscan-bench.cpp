@@ -5,10 +5,10 @@
 // and two threads against one. Prints the ratios and the fitted cost
 // exponents at the end; absolute times on a shared machine vary, the ratios
 // measured in one run hold better.
-#include "fast-scan.h"
-#include "literal-offers.h"
-#include "min-s-vps.h"
-#include "sample-in-parallel.h"
+#include "vpscan/scan/fast-scan.h"
+#include "vpscan/reference/literal-offers.h"
+#include "vpscan/min-s-vps.h"
+#include "vpscan/run/sample-in-parallel.h"
 
 #include <benchmark/benchmark.h>
 

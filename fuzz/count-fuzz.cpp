@@ -1,7 +1,7 @@
 // Any byte string as a count argument: the conversion either returns the
 // value an independent reading gives, or throws its own error with its own
 // message. Never a crash or a sanitizer report.
-#include "command-line.h"
+#include "rcrdtable/cli/command-line.h"
 
 #include <climits>
 #include <cstddef>

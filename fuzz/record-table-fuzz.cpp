@@ -4,9 +4,9 @@
 // success, or the same failing record with its reason and only the blocks
 // completed before it. The result must depend neither on the block size nor
 // on the path that makes the byte index.
-#include "block-average.h"
-#include "plain-record-reading.h"
-#include "record-reader.h"
+#include "rcrdtable/table/block-average.h"
+#include "tests/rcrdtable/plain-record-reading.h"
+#include "rcrdtable/read/record-reader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // rcrdtable: block averages of the |c_1|^2 column of a Qavrin rcrd record
 // stream. Usage: rcrdtable n_blocks n_lines_per_block n_c12s_per_line
 // < data.rcrd > data.table
-#include "command-line.h"
+#include "rcrdtable/cli/command-line.h"
 
 #include <exception>
 #include <iostream>

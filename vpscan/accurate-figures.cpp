@@ -1,4 +1,4 @@
-#include "accurate-figures.h"
+#include "vpscan/accurate-figures.h"
 
 #include <cmath>
 

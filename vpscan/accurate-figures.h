@@ -6,7 +6,7 @@
 // the caller rounds where it stores, as in namespace branch.
 #pragma once
 
-#include "s-vp.h"
+#include "vpscan/s-vp.h"
 
 #include <cstdint>
 

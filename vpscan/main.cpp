@@ -5,14 +5,14 @@
 #include "vpscan/frontier/evaluate-rows.h"
 #include "vpscan/frontier/refine.h"
 
-#include "checkpoint.h"
-#include "command-line.h"
-#include "done-slices.h"
-#include "min-s-vps.h"
-#include "progress.h"
-#include "sample-in-parallel.h"
+#include "vpscan/run/checkpoint.h"
+#include "vpscan/cli/command-line.h"
+#include "vpscan/run/done-slices.h"
+#include "vpscan/min-s-vps.h"
+#include "vpscan/cli/progress.h"
+#include "vpscan/run/sample-in-parallel.h"
 #ifdef QAVRIN_MPI
-#include "mpi-scan.h"
+#include "vpscan/run/mpi-scan.h"
 #endif
 
 #include <unistd.h>

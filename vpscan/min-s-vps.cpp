@@ -1,7 +1,7 @@
-#include "min-s-vps.h"
+#include "vpscan/min-s-vps.h"
 
-#include "accurate-figures.h"
-#include "fast-scan.h"
+#include "vpscan/accurate-figures.h"
+#include "vpscan/scan/fast-scan.h"
 
 #include <cstddef>
 #include <iostream>

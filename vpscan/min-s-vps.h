@@ -3,8 +3,8 @@
 // configurations offered to it.
 #pragma once
 
-#include "arithmetic.h"
-#include "s-vp.h"
+#include "vpscan/arithmetic.h"
+#include "vpscan/s-vp.h"
 
 #include <cstddef>
 #include <cstdint>

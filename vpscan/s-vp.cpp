@@ -1,4 +1,4 @@
-#include "s-vp.h"
+#include "vpscan/s-vp.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 #include "vpscan/frontier/reduced-problem.h"
 #include "vpscan/accurate-figures.h"
 
-#include "exact-figures.h"
-#include "mpfr-number.h"
+#include "tests/vpscan/exact-figures.h"
+#include "tests/vpscan/mpfr-number.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // vpscan --refine and --evaluate as a user runs them.
-#include "exact-figures.h"
-#include "run-program.h"
+#include "tests/vpscan/exact-figures.h"
+#include "tests/support/run-program.h"
 
 #include <gtest/gtest.h>
 

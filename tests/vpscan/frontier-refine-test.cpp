@@ -7,7 +7,7 @@
 #include "vpscan/frontier/any-figures.h"
 #include "vpscan/min-s-vps.h"
 
-#include "exact-figures.h"
+#include "tests/vpscan/exact-figures.h"
 
 #include <gtest/gtest.h>
 #include <nlopt.h>

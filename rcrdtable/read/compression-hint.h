@@ -1,0 +1,11 @@
+// What a failed read says when the input's first bytes are those of a
+// compressed file: which format it looks like and how to decompress it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// " (the input looks FORMAT-compressed: decompress it first, for example
+// PROGRAM FILE | rcrdtable ...)" when the first head_size bytes at head begin
+// with a known format's magic bytes, else empty.
+std::string compression_hint_of(const char* head, std::size_t head_size);

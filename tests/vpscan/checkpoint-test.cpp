@@ -1,0 +1,195 @@
+// Checkpoints: the text round trip, every way a file can be damaged or be
+// of another run, the atomic write, and the done slices a checkpoint holds
+// against the store an uninterrupted scan leaves.
+#include "vpscan/run/checkpoint.h"
+#include "vpscan/run/done-slices.h"
+#include "vpscan/run/sample-in-parallel.h"
+#include "tests/vpscan/store-equality.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A real state: half the slices of a small grid scanned.
+checkpoint_tp half_done_checkpoint(std::int32_t n_steps, std::int32_t n_bins)
+{
+    done_slices_tp done(n_steps, n_bins, arithmetic_tp::accurate);
+    parallel_run_tp run;
+    for (std::int32_t i = 0; i < n_steps; i += 2)
+        run.slices.push_back(i);
+    EXPECT_TRUE(sample_in_parallel(done, run));
+    checkpoint_tp c;
+    c.version = "1.2.0";
+    c.n_steps = n_steps;
+    c.n_bins = n_bins;
+    c.arithmetic = arithmetic_tp::accurate;
+    c.slices = done.slices();
+    c.records = done.records();
+    return c;
+}
+
+std::string message_of(const std::string& text)
+{
+    try {
+        parse_checkpoint(text);
+    } catch (const checkpoint_error_tp& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(checkpoint, text_round_trip)
+{
+    const checkpoint_tp c = half_done_checkpoint(20, 500);
+    ASSERT_FALSE(c.records.empty());
+    const checkpoint_tp back = parse_checkpoint(checkpoint_text(c));
+    EXPECT_EQ(back.version, c.version);
+    EXPECT_EQ(back.n_steps, c.n_steps);
+    EXPECT_EQ(back.n_bins, c.n_bins);
+    EXPECT_EQ(back.arithmetic, c.arithmetic);
+    EXPECT_EQ(back.slices, c.slices);
+    EXPECT_EQ(back.records, c.records);
+}
+
+// Every byte flipped and every length cut short is refused, never read as
+// another state.
+TEST(checkpoint, every_flipped_byte_and_every_truncation_is_refused)
+{
+    const std::string text = checkpoint_text(half_done_checkpoint(12, 300));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string flipped = text;
+        flipped[i] = static_cast<char>(flipped[i] ^ 0x04);
+        EXPECT_NE(message_of(flipped), "") << "byte " << i << " flipped";
+    }
+    for (std::size_t length = 0; length < text.size(); ++length)
+        EXPECT_NE(message_of(text.substr(0, length)), "") << "cut to " << length << " bytes";
+    EXPECT_EQ(message_of(text), "");
+}
+
+TEST(checkpoint, messages_say_what_is_wrong)
+{
+    const std::string text = checkpoint_text(half_done_checkpoint(12, 300));
+    EXPECT_EQ(message_of(""), "it is empty");
+    EXPECT_EQ(message_of("# entry vp s\n"), "it is not a vpscan checkpoint");
+    EXPECT_EQ(message_of(text.substr(0, text.size() / 2)), "it is truncated (no checksum line at its end)");
+    std::string damaged = text;
+    damaged[damaged.find("records") + 9] ^= 1;
+    EXPECT_EQ(message_of(damaged), "it is damaged (its checksum does not match its contents)");
+}
+
+TEST(checkpoint, another_run_is_refused)
+{
+    checkpoint_tp c = half_done_checkpoint(12, 300);
+    const struct {
+        const char* version;
+        std::int32_t n_steps, n_bins;
+        arithmetic_tp arithmetic;
+        const char* message;
+    } cases[] = {
+        {"1.2.0", 13, 300, arithmetic_tp::accurate, "it is of another run (12 steps, not 13)"},
+        {"1.2.0", 12, 301, arithmetic_tp::accurate, "it is of another run (300 bins, not 301)"},
+        {"1.2.0", 12, 300, arithmetic_tp::specified,
+         "it is of another run (accurate arithmetic, not specified)"},
+        {"1.3.0", 12, 300, arithmetic_tp::accurate, "it is of another run (vpscan 1.2.0, not 1.3.0)"},
+    };
+    for (const auto& x : cases) {
+        try {
+            check_same_run(c, x.version, x.n_steps, x.n_bins, x.arithmetic);
+            ADD_FAILURE() << x.message << ": accepted";
+        } catch (const checkpoint_error_tp& e) {
+            EXPECT_STREQ(e.what(), x.message);
+        }
+    }
+    EXPECT_NO_THROW(check_same_run(c, "1.2.0", 12, 300, arithmetic_tp::accurate));
+}
+
+// A record whose indices leave the grid, or whose figures fall into another
+// bin, cannot be rebuilt: a checkpoint that passed its checksum (written by
+// hand, say) is still refused.
+TEST(checkpoint, records_off_the_grid_are_refused)
+{
+    const checkpoint_tp c = half_done_checkpoint(12, 300);
+    ASSERT_FALSE(c.records.empty());
+    for (int field = 0; field < kept_record_fields; ++field) {
+        std::vector<kept_record_tp> records = c.records;
+        std::int32_t* fields[] = {&records[0].bin,      &records[0].i_a_0,    &records[0].i_b_0,
+                                  &records[0].i_beta_0, &records[0].i_beta_1, &records[0].i_gamma_0,
+                                  &records[0].i_gamma_1};
+        *fields[field] = field == 0 ? (records[0].bin + 7) % 300 : 12;  // another bin; beyond i_max 11
+        done_slices_tp done(12, 300, arithmetic_tp::accurate);
+        EXPECT_FALSE(done.add(c.slices, records)) << "field " << field;
+        EXPECT_EQ(done.count(), 0);
+    }
+}
+
+// Resuming from a checkpoint of any part of the slices, in any order, and
+// scanning the rest gives the store of the uninterrupted scan, bit for bit.
+TEST(checkpoint, resumed_scans_equal_the_uninterrupted_one)
+{
+    for (const arithmetic_tp arithmetic : {arithmetic_tp::specified, arithmetic_tp::accurate}) {
+        const std::int32_t n_steps = 30, n_bins = 1000;
+        min_s_vps_tp whole(n_steps, n_bins, arithmetic);
+        parallel_run_tp all;
+        ASSERT_TRUE(sample_in_parallel(whole, all));
+        for (const std::vector<std::int32_t>& first : std::vector<std::vector<std::int32_t>>{
+                 {}, {0}, {29}, {3, 4, 5, 20}, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28}}) {
+            done_slices_tp before(n_steps, n_bins, arithmetic);
+            parallel_run_tp part;
+            part.slices = first;
+            part.n_threads = 2;
+            if (!first.empty()) {
+                ASSERT_TRUE(sample_in_parallel(before, part));
+            }
+            checkpoint_tp c;
+            c.version = "x";
+            c.n_steps = n_steps;
+            c.n_bins = n_bins;
+            c.arithmetic = arithmetic;
+            c.slices = before.slices();
+            c.records = before.records();
+            const checkpoint_tp back = parse_checkpoint(checkpoint_text(c));
+            done_slices_tp after(n_steps, n_bins, arithmetic);
+            ASSERT_TRUE(after.add(back.slices, back.records));
+            EXPECT_EQ(after.count(), static_cast<std::int32_t>(first.size()));
+            parallel_run_tp rest;
+            rest.n_threads = 3;
+            ASSERT_TRUE(sample_in_parallel(after, rest));
+            min_s_vps_tp resumed(n_steps, n_bins, arithmetic);
+            after.move_into(resumed);
+            EXPECT_TRUE(store_equality::stores_equal(whole, resumed))
+                << first.size() << " slices before, " << arithmetic_name(arithmetic);
+        }
+    }
+}
+
+TEST(checkpoint, written_whole_and_read_back)
+{
+    const std::string path = ::testing::TempDir() + "checkpoint-test.txt";
+    const checkpoint_tp c = half_done_checkpoint(12, 300);
+    write_checkpoint(path, c);
+    write_checkpoint(path, c);  // over an earlier one
+    EXPECT_EQ(read_checkpoint(path).records, c.records);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), checkpoint_text(c));
+    // As readable as any new file, not mkstemp's private mode.
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+    std::remove(path.c_str());
+    EXPECT_THROW(write_checkpoint(::testing::TempDir() + "no-such-folder/c.txt", c), checkpoint_error_tp);
+    EXPECT_THROW(read_checkpoint(path), checkpoint_error_tp);
+}
+
+}  // namespace

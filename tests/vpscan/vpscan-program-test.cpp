@@ -1,0 +1,465 @@
+// The vpscan program as a user runs it.
+#include "vpscan/reference/literal-offers.h"
+#include "vpscan/min-s-vps.h"
+#include "tests/support/run-program.h"
+#include "tests/vpscan/store-fixture.h"
+#include "tests/support/text-difference.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string vpscan = run_program::quoted(VPSCAN_PATH);
+
+
+// What output() writes for a store, with the given significant digits.
+std::string table_of(const min_s_vps_tp& store, int digits = 6)
+{
+    std::ostringstream table;
+    table.precision(digits);
+    std::streambuf* saved = std::cout.rdbuf(table.rdbuf());
+    const std::streamsize saved_precision = std::cout.precision(digits);
+    store.output();
+    std::cout.precision(saved_precision);
+    std::cout.rdbuf(saved);
+    return table.str();
+}
+
+// The table that output() writes for the store the literal offers leave.
+std::string fixture_table()
+{
+    return table_of(*store_fixture::rebuild(store_fixture::read_file(STORE_FIXTURE_PATH)));
+}
+
+std::string description(int n_steps, int n_bins, const char* arithmetic)
+{
+    return std::string("vpscan ") + QAVRIN_VERSION + ", " + std::to_string(n_steps) + " steps, "
+           + std::to_string(n_bins) + " bins, " + arithmetic + " arithmetic";
+}
+
+std::string progress_of(const std::string& label, int n_steps)
+{
+    std::string text = label + ":";
+    for (int i = 0; i < n_steps; ++i)
+        text.append(" ").append(std::to_string(i));
+    return text + "\n";
+}
+
+std::string expected_progress() { return progress_of("100 steps", 100); }
+
+// The progress of a run other than the fixed one, off a terminal: a first
+// line with the slices and threads, a last one with the time taken, and
+// between them (on long runs) lines of how far it has come.
+::testing::AssertionResult plain_progress(const std::string& text, const std::string& label,
+                                          int n_slices, int n_threads)
+{
+    std::istringstream lines(text);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);)
+        got.push_back(line);
+    const std::string first = label + ": " + std::to_string(n_slices) + " slices on "
+                              + std::to_string(n_threads) + (n_threads == 1 ? " thread" : " threads");
+    const std::string last = label + ": done, " + std::to_string(n_slices) + " slices in ";
+    if (got.size() < 2 || got.front() != first || got.back().rfind(last, 0) != 0
+        || !::testing::internal::RE::FullMatch(got.back().substr(last.size()), "[0-9]+:[0-5][0-9]:[0-5][0-9]")
+        || text.back() != '\n')
+        return ::testing::AssertionFailure() << "progress text:\n" << text << "expected first " << first;
+    for (std::size_t i = 1; i + 1 < got.size(); ++i)
+        if (got[i].rfind(label + ": ", 0) != 0 || got[i].find(" slices, ") == std::string::npos)
+            return ::testing::AssertionFailure() << "progress line " << i << ": " << got[i];
+    return ::testing::AssertionSuccess();
+}
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+std::string after_first_line(const std::string& text)
+{
+    const std::size_t end = text.find('\n');
+    return end == std::string::npos ? "" : text.substr(end + 1);
+}
+
+TEST(vpscan_program, prints_the_table_of_the_literal_offers)
+{
+    const run_program::result_tp r = run_program::run(vpscan);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(text_difference::same_text(fixture_table(), r.out));
+}
+
+TEST(vpscan_program, writes_progress_and_table)
+{
+    const run_program::result_tp r = run_program::run(vpscan);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, expected_progress());
+
+    std::istringstream table(r.out);
+    std::string line;
+    ASSERT_TRUE(std::getline(table, line));
+    EXPECT_EQ(line, "# entry vp s a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1");
+    int previous = -1, lines = 0;
+    while (std::getline(table, line)) {
+        ++lines;
+        int tabs = 0;
+        for (char c : line)
+            tabs += c == '\t';
+        EXPECT_EQ(tabs, 10) << line;
+        const int entry = std::stoi(line);
+        EXPECT_GT(entry, previous) << line;
+        EXPECT_LE(entry, 999) << line;
+        previous = entry;
+    }
+    // vp runs from 0 to 1/12: bins 0 ... 83.
+    EXPECT_EQ(lines, 84);
+    EXPECT_EQ(r.out.back(), '\n');
+}
+
+TEST(vpscan_program, full_disk_is_a_failure)
+{
+    const run_program::result_tp r = run_program::run(vpscan, "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    const std::string message =
+        "vpscan: writing the table to standard output failed: No space left on device\n";
+    ASSERT_GE(r.err.size(), message.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - message.size()), message);
+    EXPECT_EQ(r.err.substr(0, r.err.size() - message.size()), expected_progress());
+}
+
+// Every refusal: one line naming the option and the fault, then the usage,
+// status 2, nothing on standard output.
+TEST(vpscan_program, refuses_bad_options_before_any_work)
+{
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"--steps", "vpscan: --steps needs a value"},
+        {"--steps 1", "vpscan: --steps: 1 is out of range (2 to 1000000)"},
+        {"--steps 1000001", "vpscan: --steps: 1000001 is out of range (2 to 1000000)"},
+        {"--steps 99999999999999999999999", "vpscan: --steps: 99999999999999999999999 is out of range (2 to 1000000)"},
+        {"--steps -5", "vpscan: --steps: '-5' is not a whole number"},
+        {"--steps 1e3", "vpscan: --steps: '1e3' is not a whole number"},
+        {"'--steps= 40'", "vpscan: --steps: ' 40' is not a whole number"},
+        {"--steps=", "vpscan: --steps: an empty value is not a whole number"},
+        {"--bins 0", "vpscan: --bins: 0 is out of range (1 to 100000000)"},
+        {"--bins x12", "vpscan: --bins: 'x12' is not a whole number"},
+        {"--digits 0", "vpscan: --digits: 0 is out of range (1 to 17)"},
+        {"--digits 18", "vpscan: --digits: 18 is out of range (1 to 17)"},
+        {"--arithmetic exact", "vpscan: --arithmetic: 'exact' is neither 'specified' nor 'accurate'"},
+        {"--arithmetic", "vpscan: --arithmetic needs a value"},
+        {"--steps 40 --steps 50", "vpscan: --steps is given more than once"},
+        {"--arithmetic accurate --arithmetic=accurate", "vpscan: --arithmetic is given more than once"},
+        {"--threads 1025", "vpscan: --threads: 1025 is out of range (0 to 1024)"},
+        {"--threads two", "vpscan: --threads: 'two' is not a whole number"},
+        {"--jobs 2", "vpscan: unknown option '--jobs'"},
+        {"--checkpoint", "vpscan: --checkpoint needs a value"},
+        {"--checkpoint=", "vpscan: --checkpoint: an empty file name"},
+        {"--resume ''", "vpscan: --resume: an empty file name"},
+        {"--checkpoint-every 5", "vpscan: --checkpoint-every needs --checkpoint"},
+        {"--checkpoint c --checkpoint-every 0", "vpscan: --checkpoint-every: 0 is out of range (1 to 86400)"},
+        {"-h", "vpscan: unexpected argument '-h'"},
+        {"40", "vpscan: unexpected argument '40'"},
+    };
+    for (const auto& c : cases) {
+        const run_program::result_tp r = run_program::run(vpscan + " " + c.arguments);
+        EXPECT_EQ(r.status, 2) << c.arguments;
+        EXPECT_EQ(r.out, "") << c.arguments;
+        EXPECT_EQ(first_line(r.err), c.message) << c.arguments;
+        EXPECT_EQ(after_first_line(r.err).rfind("usage: vpscan [--steps N]", 0), 0u) << c.arguments;
+    }
+}
+
+TEST(vpscan_program, help_and_version)
+{
+    const run_program::result_tp help = run_program::run(vpscan + " --steps 40 --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("usage: vpscan [--steps N] [--bins B] [--arithmetic specified|accurate]", 0), 0u);
+    EXPECT_EQ(help.out.back(), '\n');
+    const run_program::result_tp version = run_program::run(vpscan + " --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("vpscan ") + QAVRIN_VERSION + "\n");
+    EXPECT_EQ(run_program::run(vpscan + " --help", "/dev/full").status, 1);
+}
+
+// Another grid and bin count: the accurate arithmetic by default, the table
+// of the literal offers after one comment line, progress that says the same.
+TEST(vpscan_program, another_grid_takes_the_accurate_arithmetic)
+{
+    min_s_vps_tp literal(12, 50, arithmetic_tp::accurate);
+    offer_all_literally(literal, 12);
+    const run_program::result_tp r = run_program::run(vpscan + " --steps 12 --bins=50");
+    EXPECT_EQ(r.status, 0);
+    const std::string label = description(12, 50, "accurate");
+    EXPECT_TRUE(plain_progress(r.err, label, 12, 1));
+    EXPECT_EQ(first_line(r.out), "# " + label);
+    EXPECT_TRUE(text_difference::same_text(table_of(literal), after_first_line(r.out)));
+}
+
+// The specified arithmetic asked for: the same table as without options
+// where the grid is the fixed one; a warning with the size of its error.
+TEST(vpscan_program, the_specified_arithmetic_chosen_warns_once)
+{
+    const run_program::result_tp fixed = run_program::run(vpscan + " --arithmetic specified");
+    EXPECT_EQ(fixed.status, 0);
+    EXPECT_TRUE(text_difference::same_text(fixture_table(), fixed.out));
+    EXPECT_EQ(first_line(fixed.err).rfind("vpscan: warning: the specified arithmetic's s and vp "
+                                          "can be off by up to about ",
+                                          0),
+              0u);
+    EXPECT_EQ(after_first_line(fixed.err), expected_progress());
+
+    min_s_vps_tp specified(30, 7, arithmetic_tp::specified);
+    for (int i_a_0 = 0; i_a_0 < 30; ++i_a_0)
+        specified.sample_slice(i_a_0);
+    const run_program::result_tp r =
+        run_program::run(vpscan + " --steps 30 --bins 7 --arithmetic specified");
+    EXPECT_EQ(r.status, 0);
+    // The size itself is checked against MPFR in accurate-figures-test.
+    EXPECT_TRUE(::testing::internal::RE::FullMatch(
+        first_line(r.err), "vpscan: warning: the specified arithmetic's s and vp can be off by up "
+                           "to about [0-9.e-]+ on a grid of 30 steps \\(the accurate one: 2.2e-16\\)"))
+        << r.err;
+    EXPECT_TRUE(plain_progress(after_first_line(r.err), description(30, 7, "specified"), 30, 1));
+    EXPECT_TRUE(text_difference::same_text(table_of(specified), after_first_line(r.out)));
+
+    // On a small grid its error stays below 1e-9: no warning.
+    const run_program::result_tp small = run_program::run(vpscan + " --steps 8 --arithmetic specified");
+    EXPECT_TRUE(plain_progress(small.err, description(8, 1000, "specified"), 8, 1));
+}
+
+// --digits 17: every number of the table reads back as the store's double.
+TEST(vpscan_program, seventeen_digits_read_back_exactly)
+{
+    min_s_vps_tp store(14, 1000, arithmetic_tp::accurate);
+    for (int i_a_0 = 0; i_a_0 < 14; ++i_a_0)
+        store.sample_slice(i_a_0);
+    const run_program::result_tp r = run_program::run(vpscan + " --steps 14 --digits 17");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(first_line(r.out), "# " + description(14, 1000, "accurate"));
+    std::istringstream table(after_first_line(after_first_line(r.out)));
+    std::string line;
+    int rows = 0;
+    while (std::getline(table, line)) {
+        char* end = nullptr;
+        const long k = std::strtol(line.c_str(), &end, 10);
+        const s_vp_tp* kept = store.bins_mb.at(static_cast<std::size_t>(k)).get();
+        ASSERT_NE(kept, nullptr) << line;
+        const double expected[] = {kept->vp_mb,      kept->s_mb,       kept->a_mb[0],
+                                   kept->a_mb[1],    kept->b_mb[0],    kept->b_mb[1],
+                                   kept->beta_mb[0], kept->beta_mb[1], kept->gamma_mb[0],
+                                   kept->gamma_mb[1]};
+        for (double e : expected) {
+            const double read = std::strtod(end, &end);
+            EXPECT_EQ(std::memcmp(&read, &e, sizeof e), 0) << line << ": read " << read;
+        }
+        EXPECT_EQ(*end, '\0') << line;
+        ++rows;
+    }
+    EXPECT_GT(rows, 10);
+}
+
+// The fixed grid on three threads: the fixed table, byte for byte, and the
+// progress of a watched run.
+TEST(vpscan_program, threads_write_the_fixed_table)
+{
+    const run_program::result_tp r = run_program::run(vpscan + " --threads 3");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(text_difference::same_text(fixture_table(), r.out));
+    EXPECT_TRUE(plain_progress(r.err, description(100, 1000, "specified"), 100, 3));
+}
+
+// SIGINT or SIGTERM in the middle of a long run: it ends within a moment,
+// says so, and writes no table.
+TEST(vpscan_program, an_interrupted_run_writes_no_table)
+{
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+        const std::string out = ::testing::TempDir() + "interrupted.out";
+        const std::string err = ::testing::TempDir() + "interrupted.err";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // As from an interactive shell: SIGINT not ignored.
+            std::signal(SIGINT, SIG_DFL);
+            if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+                _exit(127);
+            execl(VPSCAN_PATH, VPSCAN_PATH, "--steps", "400", "--threads", "2", nullptr);
+            _exit(127);
+        }
+        usleep(400 * 1000);
+        const auto signalled = std::chrono::steady_clock::now();
+        ASSERT_EQ(kill(child, signal_number), 0);
+        int raw = 0;
+        ASSERT_EQ(waitpid(child, &raw, 0), child);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+        EXPECT_LT(seconds, 3.0) << "signal " << signal_number;
+        ASSERT_TRUE(WIFEXITED(raw)) << "signal " << signal_number;
+        EXPECT_EQ(WEXITSTATUS(raw), 128 + signal_number);
+        EXPECT_EQ(run_program::read_file(out), "");
+        const std::string text = run_program::read_file(err);
+        const std::string said = std::string("vpscan: interrupted by ")
+                                 + (signal_number == SIGINT ? "SIGINT" : "SIGTERM") + ": no table written\n";
+        ASSERT_GE(text.size(), said.size());
+        EXPECT_EQ(text.substr(text.size() - said.size()), said);
+        std::remove(out.c_str());
+        std::remove(err.c_str());
+    }
+}
+
+// Starts vpscan with the arguments, its standard output and error to files;
+// returns its process.
+pid_t start_vpscan(const std::vector<std::string>& arguments, const std::string& out,
+                   const std::string& err)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGINT, SIG_DFL);
+        if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+            _exit(127);
+        std::vector<char*> argv{const_cast<char*>(VPSCAN_PATH)};
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(VPSCAN_PATH, argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+int wait_for(pid_t child)
+{
+    int raw = 0;
+    if (waitpid(child, &raw, 0) != child)
+        return -1;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+// Interrupted by SIGTERM or SIGINT, or killed outright (SIGKILL: only the
+// last periodic checkpoint is left), at several points, then resumed, once
+// or again and again: always the table of the uninterrupted run, byte for
+// byte; and a checkpoint that was written stays a checkpoint.
+TEST(vpscan_program, resumed_runs_write_the_uninterrupted_table)
+{
+    const std::vector<std::string> grid = {"--steps", "200", "--bins", "3000", "--digits", "17"};
+    const run_program::result_tp whole =
+        run_program::run(vpscan + " --steps 200 --bins 3000 --digits 17 --threads 2");
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::string checkpoint = ::testing::TempDir() + "vpscan-checkpoint.txt";
+    const std::string out = ::testing::TempDir() + "resumed.out", err = ::testing::TempDir() + "resumed.err";
+    const struct {
+        int signal_number;
+        int after_ms;
+        const char* threads;
+    } cases[] = {{SIGTERM, 300, "1"}, {SIGINT, 700, "2"}, {SIGKILL, 1500, "1"}, {SIGKILL, 1200, "2"}};
+    for (const auto& c : cases) {
+        std::remove(checkpoint.c_str());
+        std::vector<std::string> arguments = grid;
+        for (const char* a : {"--checkpoint", checkpoint.c_str(), "--checkpoint-every", "1", "--threads", c.threads})
+            arguments.push_back(a);
+        const std::string at = "signal " + std::to_string(c.signal_number) + " after "
+                               + std::to_string(c.after_ms) + " ms";
+        pid_t child = start_vpscan(arguments, out, err);
+        ASSERT_GT(child, 0);
+        usleep(static_cast<useconds_t>(c.after_ms) * 1000);
+        kill(child, c.signal_number);
+        const int status = wait_for(child);
+        if (status == 0) {
+            // It finished first (a fast machine): the table is the whole one.
+            EXPECT_EQ(run_program::read_file(out), whole.out) << at;
+            continue;
+        }
+        EXPECT_EQ(status, 128 + c.signal_number) << at;
+        EXPECT_EQ(run_program::read_file(out), "") << at;
+        if (c.signal_number != SIGKILL) {
+            EXPECT_NE(run_program::read_file(err).find("slices saved in " + checkpoint), std::string::npos)
+                << at << ": " << run_program::read_file(err);
+        }
+        // Resumed, and interrupted once more on the way when there is time.
+        arguments.insert(arguments.end(), {"--resume", checkpoint});
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            child = start_vpscan(arguments, out, err);
+            if (attempt == 0) {
+                usleep(400 * 1000);
+                kill(child, SIGTERM);
+            }
+            const int resumed = wait_for(child);
+            if (resumed == 0)
+                break;
+            EXPECT_EQ(resumed, 128 + SIGTERM) << at << ": " << run_program::read_file(err);
+        }
+        EXPECT_EQ(run_program::read_file(out), whole.out) << at << ": " << run_program::read_file(err);
+    }
+    std::remove(checkpoint.c_str());
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+}
+
+// A checkpoint of another run, or one damaged or cut short, is refused with
+// one line and status 1 before any work: no table, no progress.
+TEST(vpscan_program, refuses_checkpoints_it_cannot_resume)
+{
+    const std::string checkpoint = ::testing::TempDir() + "refused-checkpoint.txt";
+    const run_program::result_tp made =
+        run_program::run(vpscan + " --steps 30 --bins 500 --checkpoint " + run_program::quoted(checkpoint));
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string text = run_program::read_file(checkpoint);
+    std::string flipped = text;
+    flipped[text.size() / 2] ^= 0x01;
+    const std::string damaged_path = ::testing::TempDir() + "damaged-checkpoint.txt";
+    const struct {
+        std::string options;
+        std::string contents;  // of the checkpoint resumed from
+        std::string message;
+    } cases[] = {
+        {"--steps 31 --bins 500", text, "it is of another run (30 steps, not 31)"},
+        {"--steps 30 --bins 501", text, "it is of another run (500 bins, not 501)"},
+        {"--steps 30 --bins 500 --arithmetic specified", text,
+         "it is of another run (accurate arithmetic, not specified)"},
+        {"--steps 30 --bins 500", flipped, "it is damaged (its checksum does not match its contents)"},
+        {"--steps 30 --bins 500", text.substr(0, text.size() - 30),
+         "it is truncated (no checksum line at its end)"},
+        {"--steps 30 --bins 500", "", "it is empty"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(damaged_path, std::ios::binary) << c.contents;
+        const run_program::result_tp r =
+            run_program::run(vpscan + " " + c.options + " --resume " + run_program::quoted(damaged_path));
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_EQ(r.out, "") << c.message;
+        // (The specified arithmetic's warning may come first.)
+        const std::string said = "vpscan: cannot resume from " + damaged_path + ": " + c.message + "\n";
+        ASSERT_GE(r.err.size(), said.size()) << r.err;
+        EXPECT_EQ(r.err.substr(r.err.size() - said.size()), said);
+        EXPECT_EQ(r.err.find("slices"), std::string::npos) << "work began: " << r.err;
+    }
+    const run_program::result_tp missing = run_program::run(vpscan + " --steps 30 --resume /no/such/checkpoint");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "vpscan: cannot resume from /no/such/checkpoint: No such file or directory\n");
+    // A checkpoint that cannot be written is found before any work too.
+    const run_program::result_tp unwritable =
+        run_program::run(vpscan + " --steps 30 --checkpoint /no/such/folder/c.txt");
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.out, "");
+    EXPECT_EQ(unwritable.err, "vpscan: cannot write the checkpoint /no/such/folder/c.txt: No such file or directory\n");
+    // The finished run's checkpoint gives its table at once.
+    const run_program::result_tp again = run_program::run(
+        vpscan + " --steps 30 --bins 500 --resume " + run_program::quoted(checkpoint));
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, run_program::run(vpscan + " --steps 30 --bins 500").out);
+    std::remove(checkpoint.c_str());
+    std::remove(damaged_path.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include "vpscan/cli/command-line.h"
+
+#include "vpscan/s-vp.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// A decimal whole number of digits alone (no sign, no blanks) within [low, high].
+std::int64_t whole_number(std::string_view option, const std::string& text, std::int64_t low,
+                          std::int64_t high)
+{
+    std::int64_t value = 0;
+    bool beyond = false;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            throw option_error_tp(std::string(option) + ": '" + text + "' is not a whole number");
+        value = value * 10 + (c - '0');
+        beyond = beyond || value > high;
+        value = beyond ? high + 1 : value;  // keeps the value from overflowing
+    }
+    if (text.empty())
+        throw option_error_tp(std::string(option) + ": an empty value is not a whole number");
+    if (value < low || value > high)
+        throw option_error_tp(std::string(option) + ": " + (beyond ? text : std::to_string(value))
+                              + " is out of range (" + std::to_string(low) + " to "
+                              + std::to_string(high) + ")");
+    return value;
+}
+
+// A file's name: anything but empty.
+std::string file_name(std::string_view option, const std::string& text)
+{
+    if (text.empty())
+        throw option_error_tp(std::string(option) + ": an empty file name");
+    return text;
+}
+
+arithmetic_tp arithmetic_named(const std::string& text)
+{
+    if (text == "specified")
+        return arithmetic_tp::specified;
+    if (text == "accurate")
+        return arithmetic_tp::accurate;
+    throw option_error_tp("--arithmetic: '" + text + "' is neither 'specified' nor 'accurate'");
+}
+
+}  // namespace
+
+arithmetic_tp scan_options_tp::arithmetic() const
+{
+    if (chosen_arithmetic)
+        return *chosen_arithmetic;
+    if (refine || action == action_tp::evaluate)
+        return arithmetic_tp::accurate;
+    return n_steps == default_n_steps && n_bins == default_n_bins ? arithmetic_tp::specified
+                                                                  : arithmetic_tp::accurate;
+}
+
+bool scan_options_tp::is_default_run() const
+{
+    return n_steps == default_n_steps && n_bins == default_n_bins
+           && arithmetic() == arithmetic_tp::specified && digits == default_digits;
+}
+
+scan_options_tp parse_command_line(int argc, const char* const* argv)
+{
+    scan_options_tp options;
+    bool seen_steps = false, seen_bins = false, seen_digits = false, seen_threads = false,
+         seen_checkpoint = false, seen_resume = false, seen_every = false, seen_refine = false,
+         seen_evaluate = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--help") {
+            options.action = scan_options_tp::action_tp::help;
+            return options;
+        }
+        if (word == "--version") {
+            options.action = scan_options_tp::action_tp::version;
+            return options;
+        }
+        if (word.rfind("--", 0) != 0)
+            throw option_error_tp("unexpected argument '" + word + "'");
+        if (word == "--refine" || word == "--evaluate") {
+            bool& flag = word == "--refine" ? seen_refine : seen_evaluate;
+            if (flag)
+                throw option_error_tp(word + " is given more than once");
+            flag = true;
+            continue;
+        }
+        if (word.rfind("--refine=", 0) == 0 || word.rfind("--evaluate=", 0) == 0)
+            throw option_error_tp(word.substr(0, word.find('=')) + " takes no value");
+        const std::size_t equals = word.find('=');
+        const std::string name = word.substr(0, equals);
+        bool* seen = nullptr;  // for --arithmetic, chosen_arithmetic tells
+        if (name == "--steps")
+            seen = &seen_steps;
+        else if (name == "--bins")
+            seen = &seen_bins;
+        else if (name == "--digits")
+            seen = &seen_digits;
+        else if (name == "--threads")
+            seen = &seen_threads;
+        else if (name == "--checkpoint")
+            seen = &seen_checkpoint;
+        else if (name == "--resume")
+            seen = &seen_resume;
+        else if (name == "--checkpoint-every")
+            seen = &seen_every;
+        else if (name != "--arithmetic")
+            throw option_error_tp("unknown option '" + name + "'");
+        std::string value;
+        if (equals != std::string::npos)
+            value = word.substr(equals + 1);
+        else if (i + 1 < argc)
+            value = argv[++i];
+        else
+            throw option_error_tp(name + " needs a value");
+        const bool repeated = seen ? *seen : options.chosen_arithmetic.has_value();
+        if (repeated)
+            throw option_error_tp(name + " is given more than once");
+        if (seen)
+            *seen = true;
+        if (name == "--steps")
+            options.n_steps = static_cast<std::int32_t>(whole_number(name, value, min_n_steps, max_n_steps));
+        else if (name == "--bins")
+            options.n_bins = static_cast<std::int32_t>(whole_number(name, value, min_n_bins, max_n_bins));
+        else if (name == "--digits")
+            options.digits = static_cast<int>(whole_number(name, value, min_digits, max_digits));
+        else if (name == "--threads")
+            options.n_threads = static_cast<int>(whole_number(name, value, 0, max_threads));
+        else if (name == "--checkpoint")
+            options.checkpoint_path = file_name(name, value);
+        else if (name == "--resume")
+            options.resume_path = file_name(name, value);
+        else if (name == "--checkpoint-every")
+            options.checkpoint_seconds =
+                static_cast<int>(whole_number(name, value, 1, max_checkpoint_seconds));
+        else
+            options.chosen_arithmetic = arithmetic_named(value);
+    }
+    if (seen_every && options.checkpoint_path.empty())
+        throw option_error_tp("--checkpoint-every needs --checkpoint");
+    options.refine = seen_refine;
+    const bool specified = options.chosen_arithmetic == arithmetic_tp::specified;
+    if (seen_refine && specified)
+        throw option_error_tp("--refine needs the accurate arithmetic, not --arithmetic specified");
+    if (seen_evaluate) {
+        if (seen_steps || seen_threads || seen_checkpoint || seen_resume || seen_refine)
+            throw option_error_tp("--evaluate takes only --bins, --digits and --arithmetic accurate");
+        if (specified)
+            throw option_error_tp("--evaluate uses the accurate arithmetic, not --arithmetic specified");
+        options.action = scan_options_tp::action_tp::evaluate;
+    }
+    return options;
+}
+
+std::string usage_text()
+{
+    std::ostringstream text;
+    text << "usage: vpscan [--steps N] [--bins B] [--arithmetic specified|accurate] [--digits D]\n"
+            "              [--refine] [--threads T] [--checkpoint FILE [--checkpoint-every SECONDS]]\n"
+            "              [--resume FILE] [--help] [--version]\n"
+            "       vpscan --evaluate [--bins B] [--digits D] < rows\n"
+            "Keeps, for every bin of the figure vp, the configuration of the grid with the\n"
+            "least s, and writes them as a table to standard output; progress goes to\n"
+            "standard error. Without options: the fixed grid search of 100 steps and 1000\n"
+            "bins.\n"
+            "  --steps N       values per index, "
+         << min_n_steps << " to " << max_n_steps << " (default " << default_n_steps
+         << ")\n"
+            "  --bins B        bins of vp, "
+         << min_n_bins << " to " << max_n_bins << " (default " << default_n_bins
+         << ")\n"
+            "  --arithmetic A  specified: the fixed table's own rounding, bit for bit;\n"
+            "                  accurate: every P_m, s and vp within 2^-52 of its exact value.\n"
+            "                  Default: specified for 100 steps and 1000 bins, else accurate\n"
+            "  --digits D      significant digits of the table's numbers, "
+         << min_digits << " to " << max_digits << "\n"
+         << "                  (default " << default_digits
+         << "; 17 writes every double so that it reads back exactly)\n"
+            "  --refine        after the scan, lower every bin's least s over the continuous\n"
+            "                  families by local minimisation from the grid's rows, vp kept\n"
+            "                  in the bin; implies --arithmetic accurate\n"
+            "  --evaluate      read configurations on standard input (a vpscan table, or\n"
+            "                  lines of a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1) and\n"
+            "                  write each as a table line with the accurate s and vp\n"
+            "  --threads T     threads, 0 to "
+         << max_threads
+         << " (default 1; 0: every processor the process may use);\n"
+            "                  the table is the same for every T\n"
+            "  --checkpoint FILE  save the slices done and what they kept to FILE now and\n"
+            "                  then, and when SIGINT or SIGTERM ends the run\n"
+            "  --checkpoint-every SECONDS  between checkpoints, 1 to "
+         << max_checkpoint_seconds << " (default " << default_checkpoint_seconds
+         << ")\n"
+            "  --resume FILE   go on from a checkpoint of the same run; the table is the\n"
+            "                  one an uninterrupted run writes\n"
+            "  --help          this text\n"
+            "  --version       the program's version\n";
+    return text.str();
+}
+
+std::string run_description(const scan_options_tp& options, const char* version)
+{
+    std::ostringstream text;
+    text << "vpscan " << version << ", " << options.n_steps << " steps, " << options.n_bins
+         << " bins, " << arithmetic_name(options.arithmetic()) << " arithmetic";
+    if (options.refine)
+        text << ", refined";
+    return text.str();
+}
+
+double specified_error_estimate(std::int32_t n_steps)
+{
+    const std::int32_t n = n_steps - 1;
+    long double largest = 0;
+    // Branch 1 of the pairs nearest to a_0 = b_0 = 0, both ways round, where
+    // the factor is largest: it falls as |d|^-3, about (i_a_0 + i_b_0)^-3.
+    for (std::int32_t a = 0; a <= n && a < 8; ++a)
+        for (std::int32_t b = a + 1; b <= n && b <= a + 2; ++b) {
+            if (b == n)
+                continue;  // a zero amplitude: rule 2 or 3, no logarithm
+            const double x = branch::complement_root(a, n), y = branch::complement_root(b, n);
+            for (const auto& [p, q] : {std::pair{x, y}, std::pair{y, x}}) {
+                const long double P = p, Q = q;
+                const long double d = (P - Q) * (P + Q);
+                const long double factor = 2 * (P * P) * (P * P) * (Q * Q) * (Q * Q) / std::fabs(d * d * d);
+                // The quotient's rounding to double, as the logarithm sees it
+                // (relative; the extended quotient is within 2^-64 of the exact one).
+                const long double quotient = P / Q;
+                const long double rounding = std::fabs(static_cast<double>(quotient) - quotient) / quotient;
+                largest = std::fmax(largest, factor * rounding);
+            }
+        }
+    return static_cast<double>(largest);
+}

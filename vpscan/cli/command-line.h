@@ -1,0 +1,80 @@
+// vpscan's options: the grid, the bins, the arithmetic and the digits of the
+// table, checked before any work.
+#pragma once
+
+#include "vpscan/arithmetic.h"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+// The fixed grid search: its table is the one without options.
+inline constexpr std::int32_t default_n_steps = 100;
+inline constexpr std::int32_t default_n_bins = 1000;
+inline constexpr int default_digits = 6;  // the output streams' own default
+
+// The ranges the options accept. The indices and the bin index are 32-bit;
+// beyond a million steps the branch tables alone take gigabytes (and the scan,
+// whose cost grows about as the step count to the power 3.2, millennia), and a
+// bin costs the store and its screen about 40 bytes.
+inline constexpr std::int32_t min_n_steps = 2, max_n_steps = 1000000;
+inline constexpr std::int32_t min_n_bins = 1, max_n_bins = 100000000;
+inline constexpr int min_digits = 1, max_digits = 17;
+inline constexpr int max_threads = 1024;  // --threads 0: every processor the process may use
+// --checkpoint-every: seconds between checkpoints.
+inline constexpr int default_checkpoint_seconds = 300, max_checkpoint_seconds = 86400;
+
+struct scan_options_tp {
+    // evaluate: the figures of the configurations on standard input.
+    enum class action_tp { scan, evaluate, help, version };
+    action_tp action = action_tp::scan;
+    std::int32_t n_steps = default_n_steps;
+    std::int32_t n_bins = default_n_bins;
+    std::optional<arithmetic_tp> chosen_arithmetic;  // set by --arithmetic
+    int digits = default_digits;
+    int n_threads = 1;  // 0: every processor the process may use
+    std::string checkpoint_path;  // --checkpoint: written now and then; empty: none
+    std::string resume_path;      // --resume: the checkpoint to go on from; empty: none
+    int checkpoint_seconds = default_checkpoint_seconds;
+    bool refine = false;  // --refine: every bin's least s over the continuous families
+
+    // The chosen one, else accurate with --refine, else specified for the
+    // fixed grid and bins (whose table is pinned bit for bit) and accurate
+    // everywhere else.
+    arithmetic_tp arithmetic() const;
+    // The fixed table exactly: no comment line.
+    bool is_default_run() const;
+    // The fixed run itself, its progress text too (one thread, no checkpoints).
+    bool is_fixed_run() const
+    {
+        return is_default_run() && n_threads == 1 && checkpoint_path.empty() && resume_path.empty();
+    }
+};
+
+// A bad option or value; the message names the option and what is wrong.
+class option_error_tp : public std::runtime_error {
+public:
+    explicit option_error_tp(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Reads argv[1 ... argc - 1]: "--name value" or "--name=value", each option
+// at most once; --refine and --evaluate take no value; --help and --version
+// end the reading.
+scan_options_tp parse_command_line(int argc, const char* const* argv);
+
+// The usage text, ending in a line feed.
+std::string usage_text();
+
+// The first line of a table other than the fixed one, and of its progress:
+// "vpscan VERSION, N steps, B bins, A arithmetic", and ", refined" after a
+// refinement.
+std::string run_description(const scan_options_tp& options, const char* version);
+
+// About how far the specified arithmetic's s and vp can lie from the exact
+// figures on a grid of n_steps: the rounding of x / y before the logarithm
+// of rule 4, multiplied by 2 x^4 y^4 / |d|^3, the largest over the grid's
+// closest amplitudes (branch 1 near i_a_0 = i_b_0 = 0, where that factor
+// grows as i_max^6). Where the factor is small, the extended roundings
+// elsewhere (below 1e-10 up to 20 steps) may be larger.
+double specified_error_estimate(std::int32_t n_steps);

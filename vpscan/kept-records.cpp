@@ -1,0 +1,103 @@
+#include "vpscan/kept-records.h"
+
+#include "vpscan/accurate-figures.h"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+// Within one (i_a_0, i_b_0, beta_0, beta_1, gamma_0): with equal indices
+// gamma_1 runs upwards; otherwise the equal-gamma offer comes before the
+// crossed one.
+std::int32_t position_at_gamma_0(const s_vp_tp& r)
+{
+    if (r.i_a_0_mb == r.i_b_0_mb)
+        return r.i_gamma_1_mb;
+    return r.i_gamma_1_mb == r.i_gamma_0_mb ? 0 : 1;
+}
+
+}  // namespace
+
+bool offered_before(const s_vp_tp& x, const s_vp_tp& y)
+{
+    return std::make_tuple(x.i_a_0_mb, x.i_b_0_mb, x.i_beta_0_mb, x.i_beta_1_mb, x.i_gamma_0_mb,
+                           position_at_gamma_0(x))
+           < std::make_tuple(y.i_a_0_mb, y.i_b_0_mb, y.i_beta_0_mb, y.i_beta_1_mb,
+                             y.i_gamma_0_mb, position_at_gamma_0(y));
+}
+
+std::unique_ptr<s_vp_tp> merge_bin(std::vector<std::unique_ptr<s_vp_tp>> candidates)
+{
+    candidates.erase(std::remove(candidates.begin(), candidates.end(), nullptr), candidates.end());
+    std::sort(candidates.begin(), candidates.end(),
+              [](const auto& x, const auto& y) { return offered_before(*x, *y); });
+    std::unique_ptr<s_vp_tp> kept;
+    for (std::unique_ptr<s_vp_tp>& offer : candidates)
+        // As try_to_store decides: "not (new >= kept)", so a NaN takes the bin.
+        if (!kept || !(offer->s_mb >= kept->s_mb))
+            kept = std::move(offer);
+    return kept;
+}
+
+void merge_into(min_s_vps_tp& whole, min_s_vps_tp& part)
+{
+    for (std::size_t k = 0; k < whole.bins_mb.size(); ++k) {
+        if (!part.bins_mb[k])
+            continue;
+        std::vector<std::unique_ptr<s_vp_tp>> candidates;
+        candidates.push_back(std::move(whole.bins_mb[k]));
+        candidates.push_back(std::move(part.bins_mb[k]));
+        whole.bins_mb[k] = merge_bin(std::move(candidates));
+    }
+}
+
+std::vector<kept_record_tp> kept_records(const min_s_vps_tp& store)
+{
+    std::vector<kept_record_tp> records;
+    for (std::size_t k = 0; k < store.bins_mb.size(); ++k)
+        if (const s_vp_tp* r = store.bins_mb[k].get())
+            records.push_back({static_cast<std::int32_t>(k), r->i_a_0_mb, r->i_b_0_mb,
+                               r->i_beta_0_mb, r->i_beta_1_mb, r->i_gamma_0_mb, r->i_gamma_1_mb});
+    return records;
+}
+
+std::unique_ptr<s_vp_tp> rebuilt_record(const min_s_vps_tp& store, const kept_record_tp& record)
+{
+    const std::int32_t i_max = store.n_steps_mb - 1;
+    for (std::int32_t index : {record.i_a_0, record.i_b_0, record.i_beta_0, record.i_beta_1,
+                               record.i_gamma_0, record.i_gamma_1})
+        if (index < 0 || index > i_max)
+            return nullptr;
+    if (record.bin < 0 || static_cast<std::size_t>(record.bin) >= store.bins_mb.size())
+        return nullptr;
+    // As try_to_store builds an offer.
+    auto r = std::make_unique<s_vp_tp>(record.i_a_0, record.i_b_0, record.i_beta_0,
+                                       record.i_beta_1, record.i_gamma_0, record.i_gamma_1, i_max);
+    if (store.arithmetic_mb == arithmetic_tp::accurate)
+        accurate::refigure(*r);
+    if (store.bin_index(r->vp_mb) != record.bin)
+        return nullptr;
+    return r;
+}
+
+bool merge_records(min_s_vps_tp& store, const std::vector<kept_record_tp>& records)
+{
+    std::vector<std::unique_ptr<s_vp_tp>> rebuilt;
+    rebuilt.reserve(records.size());
+    for (const kept_record_tp& record : records) {
+        rebuilt.push_back(rebuilt_record(store, record));
+        if (!rebuilt.back())
+            return false;
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        std::unique_ptr<s_vp_tp>& bin = store.bins_mb[static_cast<std::size_t>(records[i].bin)];
+        std::vector<std::unique_ptr<s_vp_tp>> candidates;
+        candidates.push_back(std::move(bin));
+        candidates.push_back(std::move(rebuilt[i]));
+        bin = merge_bin(std::move(candidates));
+    }
+    return true;
+}
+

@@ -1,0 +1,217 @@
+#include "vpscan/run/checkpoint.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+constexpr const char* first_line = "vpscan checkpoint 1";
+
+std::string system_reason() { return std::strerror(errno); }
+
+std::string folder_of(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Reads the next line into `line`; a missing one is a truncated file.
+void next_line(std::istringstream& in, std::string& line, const char* what)
+{
+    if (!std::getline(in, line))
+        throw checkpoint_error_tp(std::string("it is truncated (no ") + what + " line)");
+}
+
+// "name value": the value; anything else is damage.
+std::string field(std::istringstream& in, const std::string& name)
+{
+    std::string line;
+    next_line(in, line, name.c_str());
+    if (line.rfind(name + ' ', 0) != 0)
+        throw checkpoint_error_tp("it is damaged (expected the " + name + " line)");
+    return line.substr(name.size() + 1);
+}
+
+std::int64_t whole(const std::string& text, const std::string& name)
+{
+    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos)
+        throw checkpoint_error_tp("it is damaged (" + name + " is not a whole number)");
+    return std::stoll(text);
+}
+
+}  // namespace
+
+std::uint64_t fnv1a_64(const std::string& bytes)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+std::string checkpoint_text(const checkpoint_tp& c)
+{
+    std::string text;
+    text += std::string(first_line) + '\n';
+    text += "version " + c.version + '\n';
+    text += "steps " + std::to_string(c.n_steps) + '\n';
+    text += "bins " + std::to_string(c.n_bins) + '\n';
+    text += std::string("arithmetic ") + arithmetic_name(c.arithmetic) + '\n';
+    text += "slices ";
+    for (std::uint8_t done : c.slices)
+        text += done ? '1' : '0';
+    text += '\n';
+    text += "records " + std::to_string(c.records.size()) + '\n';
+    for (const kept_record_tp& r : c.records)
+        text += std::to_string(r.bin) + ' ' + std::to_string(r.i_a_0) + ' ' + std::to_string(r.i_b_0)
+                + ' ' + std::to_string(r.i_beta_0) + ' ' + std::to_string(r.i_beta_1) + ' '
+                + std::to_string(r.i_gamma_0) + ' ' + std::to_string(r.i_gamma_1) + '\n';
+    char checksum[40];
+    std::snprintf(checksum, sizeof checksum, "checksum %016llx\n",
+                  static_cast<unsigned long long>(fnv1a_64(text)));
+    return text + checksum;
+}
+
+checkpoint_tp parse_checkpoint(const std::string& text)
+{
+    // The checksum first: any flipped or missing byte before it shows there.
+    const std::size_t checksum_at = text.rfind("checksum ");
+    if (text.rfind(first_line, 0) != 0)
+        throw checkpoint_error_tp(text.empty() ? "it is empty" : "it is not a vpscan checkpoint");
+    if (checksum_at == std::string::npos || text.back() != '\n'
+        || (checksum_at > 0 && text[checksum_at - 1] != '\n'))
+        throw checkpoint_error_tp("it is truncated (no checksum line at its end)");
+    const std::string body = text.substr(0, checksum_at);
+    char expected[20];
+    std::snprintf(expected, sizeof expected, "%016llx",
+                  static_cast<unsigned long long>(fnv1a_64(body)));
+    if (text.substr(checksum_at + 9) != std::string(expected) + '\n')
+        throw checkpoint_error_tp("it is damaged (its checksum does not match its contents)");
+
+    std::istringstream in(body);
+    std::string line;
+    next_line(in, line, "first");
+    checkpoint_tp c;
+    c.version = field(in, "version");
+    c.n_steps = static_cast<std::int32_t>(whole(field(in, "steps"), "steps"));
+    c.n_bins = static_cast<std::int32_t>(whole(field(in, "bins"), "bins"));
+    const std::string arithmetic = field(in, "arithmetic");
+    if (arithmetic == arithmetic_name(arithmetic_tp::specified))
+        c.arithmetic = arithmetic_tp::specified;
+    else if (arithmetic == arithmetic_name(arithmetic_tp::accurate))
+        c.arithmetic = arithmetic_tp::accurate;
+    else
+        throw checkpoint_error_tp("it is damaged (unknown arithmetic '" + arithmetic + "')");
+    const std::string slices = field(in, "slices");
+    if (slices.size() != static_cast<std::size_t>(c.n_steps)
+        || slices.find_first_not_of("01") != std::string::npos)
+        throw checkpoint_error_tp("it is damaged (the slices do not match the steps)");
+    for (char done : slices)
+        c.slices.push_back(done == '1');
+    const std::int64_t n_records = whole(field(in, "records"), "records");
+    if (n_records > c.n_bins)
+        throw checkpoint_error_tp("it is damaged (more records than bins)");
+    for (std::int64_t i = 0; i < n_records; ++i) {
+        next_line(in, line, "record");
+        std::istringstream fields(line);
+        kept_record_tp r{};
+        std::string rest;
+        if (!(fields >> r.bin >> r.i_a_0 >> r.i_b_0 >> r.i_beta_0 >> r.i_beta_1 >> r.i_gamma_0
+              >> r.i_gamma_1)
+            || (fields >> rest))
+            throw checkpoint_error_tp("it is damaged (record " + std::to_string(i + 1)
+                                      + " is not seven whole numbers)");
+        c.records.push_back(r);
+    }
+    if (std::getline(in, line))
+        throw checkpoint_error_tp("it is damaged (more lines than its records)");
+    return c;
+}
+
+void write_checkpoint(const std::string& path, const checkpoint_tp& checkpoint)
+{
+    const std::string text = checkpoint_text(checkpoint);
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        throw checkpoint_error_tp("cannot write the checkpoint " + path + ": " + system_reason());
+    const auto fail = [&](const std::string& what) {
+        const std::string reason = system_reason();
+        close(fd);
+        unlink(temporary.c_str());
+        throw checkpoint_error_tp("cannot write the checkpoint " + path + ": " + what + reason);
+    };
+    // mkstemp made it private; a checkpoint is as readable as any new file
+    // (the umask read back at once: nothing else here creates files meanwhile).
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd, 0666 & ~mask) != 0)
+        fail("");
+    for (std::size_t written = 0; written < text.size();) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail("");
+        written += static_cast<std::size_t>(n);
+    }
+    // On disk before the rename makes it the checkpoint.
+    if (fsync(fd) != 0)
+        fail("");
+    if (close(fd) != 0) {
+        const std::string reason = system_reason();
+        unlink(temporary.c_str());
+        throw checkpoint_error_tp("cannot write the checkpoint " + path + ": " + reason);
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const std::string reason = system_reason();
+        unlink(temporary.c_str());
+        throw checkpoint_error_tp("cannot write the checkpoint " + path + ": " + reason);
+    }
+    // The rename itself on disk too.
+    const int folder = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+}
+
+checkpoint_tp read_checkpoint(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw checkpoint_error_tp(system_reason());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw checkpoint_error_tp(system_reason());
+    return parse_checkpoint(text);
+}
+
+void check_same_run(const checkpoint_tp& c, const std::string& version, std::int32_t n_steps,
+                    std::int32_t n_bins, arithmetic_tp arithmetic)
+{
+    const auto refuse = [](const std::string& why) {
+        throw checkpoint_error_tp("it is of another run (" + why + ")");
+    };
+    if (c.version != version)
+        refuse("vpscan " + c.version + ", not " + version);
+    if (c.n_steps != n_steps)
+        refuse(std::to_string(c.n_steps) + " steps, not " + std::to_string(n_steps));
+    if (c.n_bins != n_bins)
+        refuse(std::to_string(c.n_bins) + " bins, not " + std::to_string(n_bins));
+    if (c.arithmetic != arithmetic)
+        refuse(std::string(arithmetic_name(c.arithmetic)) + " arithmetic, not "
+               + arithmetic_name(arithmetic));
+}

@@ -1,0 +1,59 @@
+// A scan's state on disk: the slices done and what they kept, so that a run
+// stopped by a wall-time limit, a preemption or a signal goes on where it
+// was. Written whole under a temporary name and renamed into place, with a
+// checksum; read back only when every line and the checksum agree and the
+// run is the same (grid, bins, arithmetic, version).
+//
+// The file is text, one item a line:
+//   vpscan checkpoint 1
+//   version 1.2.0
+//   steps 400
+//   bins 12000
+//   arithmetic accurate
+//   slices 0110...            one digit per slice, 1: done
+//   records 84                then that many lines "bin i_a_0 i_b_0 i_beta_0 i_beta_1 i_gamma_0 i_gamma_1"
+//   checksum 0123456789abcdef FNV-1a (64 bits) of every byte before this line
+#pragma once
+
+#include "vpscan/arithmetic.h"
+#include "vpscan/run/done-slices.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct checkpoint_tp {
+    std::string version;
+    std::int32_t n_steps = 0;
+    std::int32_t n_bins = 0;
+    arithmetic_tp arithmetic = arithmetic_tp::specified;
+    std::vector<std::uint8_t> slices;  // one per slice, 1: done
+    std::vector<kept_record_tp> records;
+};
+
+// A checkpoint that cannot be written, read, or used for this run; the
+// message says why, in one line (for reading: without the file's name).
+class checkpoint_error_tp : public std::runtime_error {
+public:
+    explicit checkpoint_error_tp(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The file's text, checksum line included.
+std::string checkpoint_text(const checkpoint_tp& checkpoint);
+// Reads a text made by checkpoint_text; throws checkpoint_error_tp for
+// anything else (truncated, damaged, not a checkpoint).
+checkpoint_tp parse_checkpoint(const std::string& text);
+
+// Writes under a temporary name in the file's folder, flushed to disk, then
+// renamed over `path`: a reader sees the old checkpoint or the new one, never
+// a part.
+void write_checkpoint(const std::string& path, const checkpoint_tp& checkpoint);
+checkpoint_tp read_checkpoint(const std::string& path);
+
+// Refuses (checkpoint_error_tp) a checkpoint of another run.
+void check_same_run(const checkpoint_tp& checkpoint, const std::string& version,
+                    std::int32_t n_steps, std::int32_t n_bins, arithmetic_tp arithmetic);
+
+// FNV-1a, 64 bits.
+std::uint64_t fnv1a_64(const std::string& bytes);

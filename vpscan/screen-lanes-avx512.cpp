@@ -1,5 +1,0 @@
-// The first stage of the screen for AVX-512, 16 lanes.
-#define SCREEN_LANES_NAME screen_lanes_avx512
-#include "screen-lanes-loop.h"
-#define SCREEN_SLACK_NAME screen_slack_avx512
-#include "screen-slack-loop.h"

@@ -1,5 +1,0 @@
-// The first stage of the screen for any x86-64 (SSE2).
-#define SCREEN_LANES_NAME screen_lanes_plain
-#include "screen-lanes-loop.h"
-#define SCREEN_SLACK_NAME screen_slack_plain
-#include "screen-slack-loop.h"
