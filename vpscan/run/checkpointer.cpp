@@ -1,0 +1,102 @@
+#include "vpscan/run/checkpointer.h"
+
+#include "vpscan/run/checkpoint.h"
+#include "vpscan/run/interruption.h"
+
+#include <iostream>
+#include <utility>
+
+checkpointer_tp::checkpointer_tp(const scan_options_tp& options, std::string version)
+    : path_mb{options.checkpoint_path}, version_mb{std::move(version)},
+      every_mb{std::chrono::seconds(options.checkpoint_seconds)}, last_mb{clock_tp::now()}
+{
+}
+
+void checkpointer_tp::write(const done_slices_tp& done)
+{
+    last_mb = clock_tp::now();
+    checkpoint_tp c;
+    c.version = version_mb;
+    c.n_steps = done.n_steps();
+    c.n_bins = done.n_bins();
+    c.arithmetic = done.arithmetic();
+    c.slices = done.slices();
+    c.records = done.records();
+    write_checkpoint(path_mb, c);
+}
+
+void checkpointer_tp::write_periodic(const done_slices_tp& done)
+{
+    try {
+        write(done);
+    } catch (const checkpoint_error_tp& e) {
+        std::cerr << "\nvpscan: " << e.what() << " (the scan goes on)\n";
+    }
+}
+
+void checkpointer_tp::write_interrupted(const done_slices_tp& done, const char* signal_name)
+{
+    try {
+        write(done);
+        std::cerr << "vpscan: interrupted by " << signal_name << ": no table written; "
+                  << done.count() << " of " << done.n_steps() << " slices saved in " << path_mb
+                  << " (--resume " << path_mb << " goes on)\n";
+    } catch (const checkpoint_error_tp& e) {
+        std::cerr << "vpscan: interrupted by " << signal_name << ": no table written, and "
+                  << e.what() << '\n';
+    }
+}
+
+void checkpointer_tp::write_finished(const done_slices_tp& done)
+{
+    try {
+        write(done);
+    } catch (const checkpoint_error_tp& e) {
+        std::cerr << "vpscan: " << e.what() << " (the table is complete)\n";
+    }
+}
+
+namespace {
+
+// The checkpoint to go on from, checked against this run, into `done`.
+// Throws checkpoint_error_tp.
+void resume(done_slices_tp& done, const scan_options_tp& options, const std::string& version)
+{
+    const checkpoint_tp c = read_checkpoint(options.resume_path);
+    check_same_run(c, version, options.n_steps, options.n_bins, options.arithmetic());
+    if (!done.add(c.slices, c.records))
+        throw checkpoint_error_tp("it is damaged (a record does not lie on this grid or in its bin)");
+}
+
+}  // namespace
+
+bool prepare(done_slices_tp& done, const scan_options_tp& options, checkpointer_tp& checkpointer,
+             bool writes)
+{
+    if (!options.resume_path.empty()) {
+        try {
+            resume(done, options, checkpointer.version());
+        } catch (const checkpoint_error_tp& e) {
+            std::cerr << "vpscan: cannot resume from " << options.resume_path << ": " << e.what()
+                      << '\n';
+            return false;
+        }
+    }
+    if (writes && checkpointer.enabled()) {
+        try {
+            checkpointer.write(done);
+        } catch (const checkpoint_error_tp& e) {
+            std::cerr << "vpscan: " << e.what() << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+void report_interruption(const done_slices_tp& done, checkpointer_tp& checkpointer)
+{
+    if (checkpointer.enabled())
+        checkpointer.write_interrupted(done, interrupting_signal_name());
+    else
+        std::cerr << "vpscan: interrupted by " << interrupting_signal_name() << ": no table written\n";
+}

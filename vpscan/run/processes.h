@@ -1,0 +1,35 @@
+// The processes of a run: this one alone, or the ranks of an MPI job when
+// vpscan is built with QAVRIN_MPI (mpirun -n P vpscan ...).
+#pragma once
+
+#include "vpscan/run/runner.h"
+
+#include <memory>
+#include <string>
+
+class mpi_world_tp;
+
+class processes_tp {
+public:
+    // Starts MPI in an MPI build (argc and argv as MPI_Init takes them).
+    processes_tp(int& argc, char**& argv);
+    ~processes_tp();
+    processes_tp(const processes_tp&) = delete;
+    processes_tp& operator=(const processes_tp&) = delete;
+
+    int rank() const { return rank_mb; }
+    int size() const { return size_mb; }
+    bool root() const { return rank_mb == 0; }
+
+    // The scan on this process's threads, or over the ranks.
+    scan_outcome_tp scan(min_s_vps_tp& store, const scan_options_tp& options,
+                         const std::string& description, const std::string& version) const;
+
+    // A failure of this process alone: with others waiting for it, the job
+    // ends.
+    void end_after_failure() const;
+
+private:
+    std::unique_ptr<mpi_world_tp> mpi_mb;
+    int rank_mb = 0, size_mb = 1;
+};
