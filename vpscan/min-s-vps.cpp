@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <iostream>
+#include <limits>
 
 min_s_vps_tp::min_s_vps_tp(std::int32_t n_steps, std::int32_t n_bins, arithmetic_tp arithmetic)
     // A negative count becomes a size beyond max_size(): std::length_error.
@@ -16,6 +17,15 @@ min_s_vps_tp::min_s_vps_tp(std::int32_t n_steps, std::int32_t n_bins, arithmetic
 std::optional<std::int32_t> min_s_vps_tp::bin_index(double vp) const
 {
     return bin_index_of(vp, bins_mb.size());
+}
+
+std::vector<double> min_s_vps_tp::kept_s() const
+{
+    std::vector<double> s(bins_mb.size(), std::numeric_limits<double>::infinity());
+    for (std::size_t k = 0; k < bins_mb.size(); ++k)
+        if (bins_mb[k])
+            s[k] = bins_mb[k]->s_mb;
+    return s;
 }
 
 std::optional<std::int32_t> bin_index_of(double vp, std::size_t bin_count)

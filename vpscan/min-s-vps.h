@@ -52,6 +52,9 @@ public:
     // line per occupied bin.
     void output() const;
 
+    // The s of every bin's kept record, +inf where the bin is empty.
+    std::vector<double> kept_s() const;
+
     // The bin of a figure vp: trunc(vp * (B - 1) + 0.5) in extended precision,
     // or nothing when that falls outside 0 ... B - 1.
     std::optional<std::int32_t> bin_index(double vp) const;

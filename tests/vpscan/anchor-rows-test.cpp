@@ -115,7 +115,7 @@ TEST(anchor_rows, a_window_holds_the_bin_of_every_row_its_drift_allows)
             const int n = n_steps - 1;
             const grid_tp grid(n, arithmetic_tp::accurate);
             const min_s_vps_tp store(n_steps, n_bins);
-            const screen_tp screen(store, simd_path_tp::plain);
+            const screen_tp screen(store.kept_s(), simd_path_tp::plain);
             for (int a = 0; a <= n; ++a)
                 for (int b = 0; b <= n; ++b) {
                     if (a == b)

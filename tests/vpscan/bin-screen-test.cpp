@@ -30,7 +30,7 @@ struct edge_screen_tp {
     screen_columns_tp columns;
 
     edge_screen_tp(simd_path_tp path, int bin, double bin_s, double other_s)
-        : screen{store, path}
+        : screen{store.kept_s(), path}
     {
         for (int k = 0; k < n_bins; ++k)
             screen.set_kept(k, k == bin ? bin_s : other_s);
@@ -202,7 +202,7 @@ struct path_screens_tp {
             store.sample_slice(i_a_0);
         for (simd_path_tp path : {simd_path_tp::plain, simd_path_tp::avx2, simd_path_tp::avx512})
             if (simd_path_supported(path))
-                screens.emplace_back(store, path);
+                screens.emplace_back(store.kept_s(), path);
     }
 
     // visit(a, b, tables, columns) for each pair.
@@ -306,7 +306,7 @@ TEST(simd_paths, padding_never_passes)
         if (!simd_path_supported(path))
             continue;
         for (const min_s_vps_tp* store : {&empty, static_cast<const min_s_vps_tp*>(&filled)}) {
-            const screen_tp screen(*store, path);
+            const screen_tp screen(store->kept_s(), path);
             const pair_tables_tp tables = pair_tables(grid, 3, 11);
             screen_columns_tp columns;
             columns.fill(tables.equal_gamma, tables.crossed, screen.scale());
@@ -339,7 +339,7 @@ TEST(shared_kept, adopted_as_the_next_double_above_in_every_chunk)
     const double values[] = {0.25,  -0.25, 0.0,   -0.0, tiny, -tiny,
                              1e-300, -5.59e-5, 4.25e-6, -std::numeric_limits<double>::max()};
     min_s_vps_tp store{20, n_bins};
-    screen_tp screen{store, simd_path_tp::plain};
+    screen_tp screen{store.kept_s(), simd_path_tp::plain};
     shared_kept_tp shared(n_bins);
     shared.offer(500, 1.0);
     screen.adopt(shared);
@@ -380,7 +380,7 @@ TEST(anchor_windows, each_entry_holds_the_largest_kept_s_of_its_window)
 {
     constexpr int bins = 300;
     min_s_vps_tp store{20, bins};
-    screen_tp screen{store, simd_path_tp::plain};
+    screen_tp screen{store.kept_s(), simd_path_tp::plain};
     shared_kept_tp shared(bins);
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> bin_of(0, bins - 1), kind_of(0, 9);

@@ -63,7 +63,7 @@ void check_row(const grid_tp& grid, int a, int b, const pair_tables_tp& tables, 
     const branch_tp& b0 = tables.branch_0[static_cast<std::size_t>(beta_0)];
     // One bin: every group's kept s is the one set here.
     const min_s_vps_tp one_bin(n + 1, 1);
-    screen_tp screen(one_bin, path);
+    screen_tp screen(one_bin.kept_s(), path);
     screen_columns_tp columns;
     columns.fill(equal, crossed, screen.scale());
     std::vector<std::int32_t> flags(columns.lanes().size);

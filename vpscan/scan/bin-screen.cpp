@@ -1,6 +1,5 @@
 #include "vpscan/scan/bin-screen.h"
 
-#include "vpscan/min-s-vps.h"
 
 #include <algorithm>
 #include <bit>
@@ -128,18 +127,18 @@ double lane_edge_margin(std::int32_t n_bins)
                     std::ldexp(static_cast<double>(n_bins) - 1, lane_edge_margin_binary_exponent));
 }
 
-screen_tp::screen_tp(const min_s_vps_tp& store, simd_path_tp path)
-    : n_bins_mb{static_cast<std::int32_t>(store.bins_mb.size())},
-      scale_mb{static_cast<double>(store.bins_mb.size()) - 1},
-      edge_margin_mb{edge_margin(n_bins_mb)}, kept_s_mb(store.bins_mb.size(), infinity),
-      nearby_max_mb(store.bins_mb.size() + 2),
+screen_tp::screen_tp(const std::vector<double>& kept_s, simd_path_tp path)
+    : n_bins_mb{static_cast<std::int32_t>(kept_s.size())},
+      scale_mb{static_cast<double>(kept_s.size()) - 1},
+      edge_margin_mb{edge_margin(n_bins_mb)}, kept_s_mb(kept_s.size(), infinity),
+      nearby_max_mb(kept_s.size() + 2),
       // Beyond a quarter bin of float error the first stage cannot place a
       // group; then it passes everything to the second.
       lanes_usable_mb{lane_edge_margin(n_bins_mb) <= 0.25},
       lane_edge_margin_mb{static_cast<float>(lane_edge_margin(n_bins_mb))},
-      lane_kept_mb(2 * (store.bins_mb.size() + 2), std::numeric_limits<float>::infinity()),
+      lane_kept_mb(2 * (kept_s.size() + 2), std::numeric_limits<float>::infinity()),
       // Only a usable first stage reads the windows.
-      window_kept_mb(lanes_usable_mb ? n_window_levels * (store.bins_mb.size() + 2) : 0,
+      window_kept_mb(lanes_usable_mb ? n_window_levels * (kept_s.size() + 2) : 0,
                      -std::numeric_limits<float>::infinity())
 {
     switch (path) {
@@ -156,9 +155,8 @@ screen_tp::screen_tp(const min_s_vps_tp& store, simd_path_tp path)
         slack_kernel_mb = screen_slack_plain;
         break;
     }
-    for (std::int32_t k = 0; k < n_bins_mb; ++k)
-        if (const s_vp_tp* kept = store.bins_mb[static_cast<std::size_t>(k)].get())
-            kept_s_mb[static_cast<std::size_t>(k)] = beatable_as(kept->s_mb);
+    for (std::size_t k = 0; k < kept_s.size(); ++k)
+        kept_s_mb[k] = beatable_as(kept_s[k]);
     for (std::int32_t j = -1; j <= n_bins_mb; ++j)
         refresh(j);
     note_window_change(0, n_bins_mb - 1);

@@ -14,7 +14,6 @@
 #include <optional>
 #include <vector>
 
-class min_s_vps_tp;
 
 // Branch 1 of one (a, b) pair's groups for the first stage: single-precision
 // columns over beta_1 for the equal-gamma and the crossed groups, padded to
@@ -65,7 +64,8 @@ double edge_margin(std::int32_t n_bins);
 
 class screen_tp {
 public:
-    screen_tp(const min_s_vps_tp& store, simd_path_tp path);
+    // kept_s[k]: the s bin k holds, +inf where it is empty; one entry per bin.
+    screen_tp(const std::vector<double>& kept_s, simd_path_tp path);
 
     // s of the record bin k now holds.
     void set_kept(std::int32_t k, double s);
