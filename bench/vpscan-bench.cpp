@@ -91,7 +91,7 @@ void sample_growth(benchmark::State& state)
 {
     const auto steps = static_cast<int>(state.range(0));
     const arithmetic_tp arithmetic =
-        state.range(1) ? arithmetic_tp::accurate : arithmetic_tp::specified;
+        state.range(1) ? arithmetic_tp::accurate : arithmetic_tp::compatible;
     quiet_progress_tp quiet;
     for (auto _ : state) {
         min_s_vps_tp store(steps, static_cast<int>(state.range(2)), arithmetic);
@@ -101,14 +101,14 @@ void sample_growth(benchmark::State& state)
 }
 
 // The baseline of the anchor rows: the same scan with every row screened
-// (range(0): steps; specified arithmetic, 1000 bins).
+// (range(0): steps; compatible arithmetic, 1000 bins).
 void sample_without_anchors(benchmark::State& state)
 {
     const auto steps = static_cast<int>(state.range(0));
     scan_sharing_tp every_row;
     every_row.anchor_rows = false;
     for (auto _ : state) {
-        min_s_vps_tp store(steps, n_bins, arithmetic_tp::specified);
+        min_s_vps_tp store(steps, n_bins, arithmetic_tp::compatible);
         for (int i_a_0 = 0; i_a_0 < steps; ++i_a_0)
             scan_slice(store, steps, i_a_0, best_simd_path(), every_row);
         benchmark::DoNotOptimize(store.bins_mb.data());
@@ -203,7 +203,7 @@ void print_summary(const std::map<std::string, double>& t)
                 const std::string specified = "sample_growth/" + std::to_string(steps) + "/0/"
                                               + std::to_string(bins);
                 if (arithmetic && has(specified))
-                    std::printf(" (%.2f times the specified arithmetic)", t.at(name) / t.at(specified));
+                    std::printf(" (%.2f times the compatible arithmetic)", t.at(name) / t.at(specified));
                 const std::string plain = "sample_without_anchors/" + std::to_string(steps);
                 if (!arithmetic && bins == 1000 && has(plain))
                     std::printf(" (without anchor rows %.3f s: %.2f times faster)", t.at(plain),

@@ -1,6 +1,6 @@
 // vpscan: the least s for each vp bin over a grid of two-branch
 // configurations. Without options the fixed grid search (100 steps per index,
-// 1000 bins, the specified arithmetic); table on standard output, progress on
+// 1000 bins, the compatible arithmetic); table on standard output, progress on
 // standard error. The phases: the options, the warning, the runner, the
 // table (vpscan/README.md maps the folders).
 #include "vpscan/cli/arithmetic-warning.h"
@@ -42,7 +42,7 @@ void write_table(const min_s_vps_tp& store, const scan_options_tp& options,
 int scan(const scan_options_tp& options, const processes_tp& processes)
 {
     if (processes.root())
-        warn_about_the_specified_arithmetic(options);
+        warn_about_the_compatible_arithmetic(options);
     const std::string description = run_description(options, QAVRIN_VERSION);
     try {
         min_s_vps_tp store(options.n_steps, options.n_bins, options.arithmetic());

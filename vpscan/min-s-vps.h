@@ -24,7 +24,7 @@ public:
     // B = n_bins bins, all empty. A negative n_bins fails with the vector's
     // std::length_error; n_bins = 0 makes a store that takes nothing.
     min_s_vps_tp(std::int32_t n_steps, std::int32_t n_bins,
-                 arithmetic_tp arithmetic = arithmetic_tp::specified);
+                 arithmetic_tp arithmetic = arithmetic_tp::compatible);
 
     min_s_vps_tp(const min_s_vps_tp&) = delete;
     min_s_vps_tp& operator=(const min_s_vps_tp&) = delete;

@@ -154,13 +154,13 @@ TEST(accurate_figures, every_kept_record_of_the_accurate_tables)
 }
 
 // Configurations whose exact figures are known from outside this code: the
-// oracle and the accurate arithmetic agree with them, and the specified
+// oracle and the accurate arithmetic agree with them, and the compatible
 // arithmetic is as far off as it is known to be.
 struct known_tp {
     std::int32_t i[7];
     double exact_s, exact_vp;  // to the digits given
     double digits;             // their relative precision
-    double specified_s_error;  // at least this far off in the specified arithmetic
+    double specified_s_error;  // at least this far off in the compatible arithmetic
 };
 
 TEST(accurate_figures, known_configurations)
@@ -186,7 +186,7 @@ TEST(accurate_figures, known_configurations)
 }
 
 // Two distinct indices beyond 2^27 steps give branch 1 the same double: the
-// accurate rule 4 takes its limit x^2 / 3 where the specified one divides 0 by 0.
+// accurate rule 4 takes its limit x^2 / 3 where the compatible one divides 0 by 0.
 TEST(accurate_figures, equal_doubles_on_branch_one_take_the_limit)
 {
     const std::int32_t n = 2147483646;
@@ -197,10 +197,10 @@ TEST(accurate_figures, equal_doubles_on_branch_one_take_the_limit)
     EXPECT_TRUE(std::isnan(s_vp_tp(0, 1, 10, 20, 0, 0, n).s_mb));
 }
 
-// The size of the specified arithmetic's error that vpscan warns with: the
+// The size of the compatible arithmetic's error that vpscan warns with: the
 // largest error of P_m that MPFR finds on the grid's close pairs (where it is
 // largest), to a few per cent.
-TEST(specified_arithmetic, warning_size_against_the_measured_error)
+TEST(compatible_arithmetic, warning_size_against_the_measured_error)
 {
     for (const std::int32_t n_steps : {16, 30, 100, 200}) {
         const std::int32_t n = n_steps - 1;
@@ -214,7 +214,7 @@ TEST(specified_arithmetic, warning_size_against_the_measured_error)
                     largest = std::fmax(largest, exact_figures::errors_of(r).P);
                 }
             }
-        const double estimate = specified_error_estimate(n_steps);
+        const double estimate = compatible_error_estimate(n_steps);
         EXPECT_NEAR(estimate, largest, 0.02 * largest) << n_steps << " steps";
         std::printf("%d steps: largest error of P_m %.3Lg, warning says %.3g\n", n_steps, largest,
                     estimate);

@@ -37,7 +37,7 @@ double bound_of(const branch_tp& b0, const branch_tp& b1, bool crossed)
 // (with the scan's allowance for its roundings).
 TEST(anchor_rows, bound_change_covers_every_row_pair)
 {
-    for (const arithmetic_tp arithmetic : {arithmetic_tp::specified, arithmetic_tp::accurate}) {
+    for (const arithmetic_tp arithmetic : {arithmetic_tp::compatible, arithmetic_tp::accurate}) {
         double largest_ratio = 0;
         long checked = 0;
         for (int n_steps = 2; n_steps <= 16; ++n_steps) {
@@ -202,7 +202,7 @@ TEST_P(with_and_without, slices_of_a_200_step_grid)
 INSTANTIATE_TEST_SUITE_P(
     paths, with_and_without,
     ::testing::Combine(all_simd_paths,
-                       ::testing::Values(arithmetic_tp::specified, arithmetic_tp::accurate)),
+                       ::testing::Values(arithmetic_tp::compatible, arithmetic_tp::accurate)),
     [](const ::testing::TestParamInfo<case_tp>& info) {
         return std::string(simd_path_name(std::get<0>(info.param))) + "_"
                + arithmetic_name(std::get<1>(info.param));

@@ -96,8 +96,8 @@ TEST(checkpoint, another_run_is_refused)
     } cases[] = {
         {"1.2.0", 13, 300, arithmetic_tp::accurate, "it is of another run (12 steps, not 13)"},
         {"1.2.0", 12, 301, arithmetic_tp::accurate, "it is of another run (300 bins, not 301)"},
-        {"1.2.0", 12, 300, arithmetic_tp::specified,
-         "it is of another run (accurate arithmetic, not specified)"},
+        {"1.2.0", 12, 300, arithmetic_tp::compatible,
+         "it is of another run (accurate arithmetic, not compatible)"},
         {"1.3.0", 12, 300, arithmetic_tp::accurate, "it is of another run (vpscan 1.2.0, not 1.3.0)"},
     };
     for (const auto& x : cases) {
@@ -134,7 +134,7 @@ TEST(checkpoint, records_off_the_grid_are_refused)
 // scanning the rest gives the store of the uninterrupted scan, bit for bit.
 TEST(checkpoint, resumed_scans_equal_the_uninterrupted_one)
 {
-    for (const arithmetic_tp arithmetic : {arithmetic_tp::specified, arithmetic_tp::accurate}) {
+    for (const arithmetic_tp arithmetic : {arithmetic_tp::compatible, arithmetic_tp::accurate}) {
         const std::int32_t n_steps = 30, n_bins = 1000;
         min_s_vps_tp whole(n_steps, n_bins, arithmetic);
         parallel_run_tp all;

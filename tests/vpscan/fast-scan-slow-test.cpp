@@ -52,7 +52,7 @@ TEST_P(larger_grid_path, equals_literal_offers)
 INSTANTIATE_TEST_SUITE_P(
     paths, larger_grid_path,
     ::testing::Combine(all_simd_paths,
-                       ::testing::Values(arithmetic_tp::specified, arithmetic_tp::accurate)),
+                       ::testing::Values(arithmetic_tp::compatible, arithmetic_tp::accurate)),
     [](const ::testing::TestParamInfo<std::tuple<simd_path_tp, arithmetic_tp>>& info) {
         return std::string(simd_path_name(std::get<0>(info.param))) + "_"
                + arithmetic_name(std::get<1>(info.param));

@@ -80,17 +80,17 @@ TEST_P(whole_grid, slice_on_a_filled_store)
 // tells them apart.
 TEST(whole_grid_arithmetics, differ_on_a_small_grid)
 {
-    min_s_vps_tp specified(16, 1000, arithmetic_tp::specified);
+    min_s_vps_tp compatible(16, 1000, arithmetic_tp::compatible);
     min_s_vps_tp accurate(16, 1000, arithmetic_tp::accurate);
     for (int i_a_0 = 0; i_a_0 < 16; ++i_a_0) {
-        scan_slice(specified, 16, i_a_0);
+        scan_slice(compatible, 16, i_a_0);
         scan_slice(accurate, 16, i_a_0);
     }
-    EXPECT_FALSE(store_equality::stores_equal(specified, accurate));
+    EXPECT_FALSE(store_equality::stores_equal(compatible, accurate));
 }
 
 INSTANTIATE_TEST_SUITE_P(arithmetics, whole_grid,
-                         ::testing::Values(arithmetic_tp::specified, arithmetic_tp::accurate),
+                         ::testing::Values(arithmetic_tp::compatible, arithmetic_tp::accurate),
                          [](const ::testing::TestParamInfo<arithmetic_tp>& info) {
                              return std::string(arithmetic_name(info.param));
                          });

@@ -43,7 +43,7 @@ TEST_P(threads_against_one, same_store_for_every_thread_count)
 
 INSTANTIATE_TEST_SUITE_P(
     cases, threads_against_one,
-    ::testing::Combine(::testing::Values(arithmetic_tp::specified, arithmetic_tp::accurate),
+    ::testing::Combine(::testing::Values(arithmetic_tp::compatible, arithmetic_tp::accurate),
                        ::testing::Values(1, 1000, 12000)),
     [](const ::testing::TestParamInfo<case_tp>& info) {
         return std::string(arithmetic_name(std::get<0>(info.param))) + "_"

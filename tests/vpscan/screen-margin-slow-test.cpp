@@ -42,6 +42,6 @@ TEST_P(real_grid_margins, every_group_of_the_slice)
 INSTANTIATE_TEST_SUITE_P(
     step_100, real_grid_margins,
     ::testing::Combine(::testing::Values(0, 37, 99),
-                       ::testing::Values(arithmetic_tp::specified, arithmetic_tp::accurate)));
+                       ::testing::Values(arithmetic_tp::compatible, arithmetic_tp::accurate)));
 
 }  // namespace

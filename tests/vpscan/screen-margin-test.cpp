@@ -53,7 +53,7 @@ TEST_P(screen_margin, every_group_up_to_16_steps)
 INSTANTIATE_TEST_SUITE_P(
     paths, screen_margin,
     ::testing::Combine(all_simd_paths,
-                       ::testing::Values(arithmetic_tp::specified, arithmetic_tp::accurate)),
+                       ::testing::Values(arithmetic_tp::compatible, arithmetic_tp::accurate)),
     [](const ::testing::TestParamInfo<std::tuple<simd_path_tp, arithmetic_tp>>& info) {
         return std::string(simd_path_name(std::get<0>(info.param))) + "_"
                + arithmetic_name(std::get<1>(info.param));

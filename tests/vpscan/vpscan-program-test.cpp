@@ -157,7 +157,7 @@ TEST(vpscan_program, refuses_bad_options_before_any_work)
         {"--bins x12", "vpscan: --bins: 'x12' is not a whole number"},
         {"--digits 0", "vpscan: --digits: 0 is out of range (1 to 17)"},
         {"--digits 18", "vpscan: --digits: 18 is out of range (1 to 17)"},
-        {"--arithmetic exact", "vpscan: --arithmetic: 'exact' is neither 'specified' nor 'accurate'"},
+        {"--arithmetic exact", "vpscan: --arithmetic: 'exact' is neither 'compatible' nor 'accurate'"},
         {"--arithmetic", "vpscan: --arithmetic needs a value"},
         {"--steps 40 --steps 50", "vpscan: --steps is given more than once"},
         {"--arithmetic accurate --arithmetic=accurate", "vpscan: --arithmetic is given more than once"},
@@ -186,7 +186,7 @@ TEST(vpscan_program, help_and_version)
     const run_program::result_tp help = run_program::run(vpscan + " --steps 40 --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("usage: vpscan [--steps N] [--bins B] [--arithmetic specified|accurate]", 0), 0u);
+    EXPECT_EQ(help.out.rfind("usage: vpscan [--steps N] [--bins B] [--arithmetic compatible|accurate]", 0), 0u);
     EXPECT_EQ(help.out.back(), '\n');
     const run_program::result_tp version = run_program::run(vpscan + " --version");
     EXPECT_EQ(version.status, 0);
@@ -208,20 +208,20 @@ TEST(vpscan_program, another_grid_takes_the_accurate_arithmetic)
     EXPECT_TRUE(text_difference::same_text(table_of(literal), after_first_line(r.out)));
 }
 
-// The specified arithmetic asked for: the same table as without options
+// The compatible arithmetic asked for: the same table as without options
 // where the grid is the fixed one; a warning with the size of its error.
-TEST(vpscan_program, the_specified_arithmetic_chosen_warns_once)
+TEST(vpscan_program, the_compatible_arithmetic_chosen_warns_once)
 {
     const run_program::result_tp fixed = run_program::run(vpscan + " --arithmetic specified");
     EXPECT_EQ(fixed.status, 0);
     EXPECT_TRUE(text_difference::same_text(fixture_table(), fixed.out));
-    EXPECT_EQ(first_line(fixed.err).rfind("vpscan: warning: the specified arithmetic's s and vp "
+    EXPECT_EQ(first_line(fixed.err).rfind("vpscan: warning: the compatible arithmetic's s and vp "
                                           "can be off by up to about ",
                                           0),
               0u);
     EXPECT_EQ(after_first_line(fixed.err), expected_progress());
 
-    min_s_vps_tp specified(30, 7, arithmetic_tp::specified);
+    min_s_vps_tp specified(30, 7, arithmetic_tp::compatible);
     for (int i_a_0 = 0; i_a_0 < 30; ++i_a_0)
         specified.sample_slice(i_a_0);
     const run_program::result_tp r =
@@ -229,15 +229,15 @@ TEST(vpscan_program, the_specified_arithmetic_chosen_warns_once)
     EXPECT_EQ(r.status, 0);
     // The size itself is checked against MPFR in accurate-figures-test.
     EXPECT_TRUE(::testing::internal::RE::FullMatch(
-        first_line(r.err), "vpscan: warning: the specified arithmetic's s and vp can be off by up "
+        first_line(r.err), "vpscan: warning: the compatible arithmetic's s and vp can be off by up "
                            "to about [0-9.e-]+ on a grid of 30 steps \\(the accurate one: 2.2e-16\\)"))
         << r.err;
-    EXPECT_TRUE(plain_progress(after_first_line(r.err), description(30, 7, "specified"), 30, 1));
+    EXPECT_TRUE(plain_progress(after_first_line(r.err), description(30, 7, "compatible"), 30, 1));
     EXPECT_TRUE(text_difference::same_text(table_of(specified), after_first_line(r.out)));
 
     // On a small grid its error stays below 1e-9: no warning.
     const run_program::result_tp small = run_program::run(vpscan + " --steps 8 --arithmetic specified");
-    EXPECT_TRUE(plain_progress(small.err, description(8, 1000, "specified"), 8, 1));
+    EXPECT_TRUE(plain_progress(small.err, description(8, 1000, "compatible"), 8, 1));
 }
 
 // --digits 17: every number of the table reads back as the store's double.
@@ -278,7 +278,7 @@ TEST(vpscan_program, threads_write_the_fixed_table)
     const run_program::result_tp r = run_program::run(vpscan + " --threads 3");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(text_difference::same_text(fixture_table(), r.out));
-    EXPECT_TRUE(plain_progress(r.err, description(100, 1000, "specified"), 100, 3));
+    EXPECT_TRUE(plain_progress(r.err, description(100, 1000, "compatible"), 100, 3));
 }
 
 // SIGINT or SIGTERM in the middle of a long run: it ends within a moment,
@@ -426,7 +426,7 @@ TEST(vpscan_program, refuses_checkpoints_it_cannot_resume)
         {"--steps 31 --bins 500", text, "it is of another run (30 steps, not 31)"},
         {"--steps 30 --bins 501", text, "it is of another run (500 bins, not 501)"},
         {"--steps 30 --bins 500 --arithmetic specified", text,
-         "it is of another run (accurate arithmetic, not specified)"},
+         "it is of another run (accurate arithmetic, not compatible)"},
         {"--steps 30 --bins 500", flipped, "it is damaged (its checksum does not match its contents)"},
         {"--steps 30 --bins 500", text.substr(0, text.size() - 30),
          "it is truncated (no checksum line at its end)"},
@@ -438,7 +438,7 @@ TEST(vpscan_program, refuses_checkpoints_it_cannot_resume)
             run_program::run(vpscan + " " + c.options + " --resume " + run_program::quoted(damaged_path));
         EXPECT_EQ(r.status, 1) << c.message;
         EXPECT_EQ(r.out, "") << c.message;
-        // (The specified arithmetic's warning may come first.)
+        // (The compatible arithmetic's warning may come first.)
         const std::string said = "vpscan: cannot resume from " + damaged_path + ": " + c.message + "\n";
         ASSERT_GE(r.err.size(), said.size()) << r.err;
         EXPECT_EQ(r.err.substr(r.err.size() - said.size()), said);
@@ -460,6 +460,71 @@ TEST(vpscan_program, refuses_checkpoints_it_cannot_resume)
     EXPECT_EQ(again.out, run_program::run(vpscan + " --steps 30 --bins 500").out);
     std::remove(checkpoint.c_str());
     std::remove(damaged_path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The checkpoint's checksum: FNV-1a (64 bits) of every byte before its line.
+std::string with_checksum(const std::string& body)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : body) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char line[40];
+    std::snprintf(line, sizeof line, "checksum %016llx\n", static_cast<unsigned long long>(hash));
+    return body + line;
+}
+
+// The arithmetic's name and its earlier one: the same tables and warnings,
+// the comment line and the checkpoints naming the new word, and a checkpoint
+// of either name resumed under the other.
+TEST(vpscan_program, compatible_and_its_earlier_name_specified_are_one_arithmetic)
+{
+    // Without --arithmetic the fixed grid takes this arithmetic and any other
+    // the accurate one.
+    for (const std::string grid : {"", "--steps 30 --bins 7"}) {
+        const run_program::result_tp unasked = run_program::run(vpscan + " " + grid);
+        const run_program::result_tp compatible = run_program::run(vpscan + " " + grid + " --arithmetic compatible");
+        const run_program::result_tp specified = run_program::run(vpscan + " " + grid + " --arithmetic specified");
+        for (const auto* r : {&unasked, &compatible, &specified})
+            ASSERT_EQ(r->status, 0) << grid << ": " << r->err;
+        EXPECT_EQ(specified.out, compatible.out) << grid;
+        EXPECT_EQ(specified.err, compatible.err) << grid;
+        EXPECT_NE(compatible.err.find("vpscan: warning: the compatible arithmetic's s and vp"), std::string::npos)
+            << grid << ": " << compatible.err;
+        EXPECT_EQ(unasked.err.find("warning"), std::string::npos) << grid;
+        if (grid.empty()) {
+            EXPECT_EQ(compatible.out, unasked.out);
+            EXPECT_EQ(first_line(compatible.out), "# entry vp s a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1");
+        } else {
+            EXPECT_EQ(first_line(compatible.out), "# " + description(30, 7, "compatible"));
+            EXPECT_EQ(first_line(unasked.out), "# " + description(30, 7, "accurate"));
+        }
+    }
+    const std::string cp = ::testing::TempDir() + "named.cp";
+    const std::string grid = vpscan + " --steps 30 --bins 7 --arithmetic ";
+    const run_program::result_tp whole = run_program::run(grid + "compatible");
+    ASSERT_EQ(run_program::run(grid + "specified --checkpoint " + run_program::quoted(cp)).status, 0);
+    const std::string written = run_program::read_file(cp);
+    EXPECT_NE(written.find("\narithmetic compatible\n"), std::string::npos) << written;
+    const run_program::result_tp resumed = run_program::run(grid + "compatible --resume " + run_program::quoted(cp));
+    EXPECT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(resumed.out, whole.out);
+    // A checkpoint that names the arithmetic by its earlier word, as earlier
+    // versions wrote it.
+    std::string body = written.substr(0, written.rfind("checksum "));
+    body.replace(body.find("\narithmetic compatible\n"), 23, "\narithmetic specified\n");
+    std::ofstream(cp, std::ios::binary) << with_checksum(body);
+    for (const char* name : {"compatible", "specified"}) {
+        const run_program::result_tp r = run_program::run(grid + name + " --resume " + run_program::quoted(cp));
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_EQ(r.out, whole.out) << name;
+    }
+    std::remove(cp.c_str());
 }
 
 }  // namespace

@@ -40,13 +40,11 @@ std::string file_name(std::string_view option, const std::string& text)
     return text;
 }
 
-arithmetic_tp arithmetic_named(const std::string& text)
+arithmetic_tp arithmetic_of_option(const std::string& text)
 {
-    if (text == "specified")
-        return arithmetic_tp::specified;
-    if (text == "accurate")
-        return arithmetic_tp::accurate;
-    throw option_error_tp("--arithmetic: '" + text + "' is neither 'specified' nor 'accurate'");
+    if (const std::optional<arithmetic_tp> arithmetic = arithmetic_named(text))
+        return *arithmetic;
+    throw option_error_tp("--arithmetic: '" + text + "' is neither 'compatible' nor 'accurate'");
 }
 
 }  // namespace
@@ -57,14 +55,14 @@ arithmetic_tp scan_options_tp::arithmetic() const
         return *chosen_arithmetic;
     if (refine || action == action_tp::evaluate)
         return arithmetic_tp::accurate;
-    return n_steps == default_n_steps && n_bins == default_n_bins ? arithmetic_tp::specified
+    return n_steps == default_n_steps && n_bins == default_n_bins ? arithmetic_tp::compatible
                                                                   : arithmetic_tp::accurate;
 }
 
 bool scan_options_tp::is_default_run() const
 {
     return n_steps == default_n_steps && n_bins == default_n_bins
-           && arithmetic() == arithmetic_tp::specified && digits == default_digits;
+           && arithmetic() == arithmetic_tp::compatible && digits == default_digits;
 }
 
 scan_options_tp parse_command_line(int argc, const char* const* argv)
@@ -73,6 +71,7 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
     bool seen_steps = false, seen_bins = false, seen_digits = false, seen_threads = false,
          seen_checkpoint = false, seen_resume = false, seen_every = false, seen_refine = false,
          seen_evaluate = false;
+    std::string arithmetic_word;  // as given: "compatible" or "specified" name one arithmetic
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--help") {
@@ -140,20 +139,23 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
         else if (name == "--checkpoint-every")
             options.checkpoint_seconds =
                 static_cast<int>(whole_number(name, value, 1, max_checkpoint_seconds));
-        else
-            options.chosen_arithmetic = arithmetic_named(value);
+        else {
+            options.chosen_arithmetic = arithmetic_of_option(value);
+            arithmetic_word = value;
+        }
     }
     if (seen_every && options.checkpoint_path.empty())
         throw option_error_tp("--checkpoint-every needs --checkpoint");
     options.refine = seen_refine;
-    const bool specified = options.chosen_arithmetic == arithmetic_tp::specified;
-    if (seen_refine && specified)
-        throw option_error_tp("--refine needs the accurate arithmetic, not --arithmetic specified");
+    const bool compatible = options.chosen_arithmetic == arithmetic_tp::compatible;
+    if (seen_refine && compatible)
+        throw option_error_tp("--refine needs the accurate arithmetic, not --arithmetic " + arithmetic_word);
     if (seen_evaluate) {
         if (seen_steps || seen_threads || seen_checkpoint || seen_resume || seen_refine)
             throw option_error_tp("--evaluate takes only --bins, --digits and --arithmetic accurate");
-        if (specified)
-            throw option_error_tp("--evaluate uses the accurate arithmetic, not --arithmetic specified");
+        if (compatible)
+            throw option_error_tp("--evaluate uses the accurate arithmetic, not --arithmetic "
+                                  + arithmetic_word);
         options.action = scan_options_tp::action_tp::evaluate;
     }
     return options;
@@ -162,7 +164,7 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
 std::string usage_text()
 {
     std::ostringstream text;
-    text << "usage: vpscan [--steps N] [--bins B] [--arithmetic specified|accurate] [--digits D]\n"
+    text << "usage: vpscan [--steps N] [--bins B] [--arithmetic compatible|accurate] [--digits D]\n"
             "              [--refine] [--threads T] [--checkpoint FILE [--checkpoint-every SECONDS]]\n"
             "              [--resume FILE] [--help] [--version]\n"
             "       vpscan --evaluate [--bins B] [--digits D] < rows\n"
@@ -176,9 +178,11 @@ std::string usage_text()
             "  --bins B        bins of vp, "
          << min_n_bins << " to " << max_n_bins << " (default " << default_n_bins
          << ")\n"
-            "  --arithmetic A  specified: the fixed table's own rounding, bit for bit;\n"
+            "  --arithmetic A  compatible: the rounding that reproduces the fixed table and\n"
+            "                  stored tables bit for bit ('specified', its earlier name,\n"
+            "                  is taken too);\n"
             "                  accurate: every P_m, s and vp within 2^-52 of its exact value.\n"
-            "                  Default: specified for 100 steps and 1000 bins, else accurate\n"
+            "                  Default: compatible for 100 steps and 1000 bins, else accurate\n"
             "  --digits D      significant digits of the table's numbers, "
          << min_digits << " to " << max_digits << "\n"
          << "                  (default " << default_digits
@@ -213,29 +217,4 @@ std::string run_description(const scan_options_tp& options, const char* version)
     if (options.refine)
         text << ", refined";
     return text.str();
-}
-
-double specified_error_estimate(std::int32_t n_steps)
-{
-    const std::int32_t n = n_steps - 1;
-    long double largest = 0;
-    // Branch 1 of the pairs nearest to a_0 = b_0 = 0, both ways round, where
-    // the factor is largest: it falls as |d|^-3, about (i_a_0 + i_b_0)^-3.
-    for (std::int32_t a = 0; a <= n && a < 8; ++a)
-        for (std::int32_t b = a + 1; b <= n && b <= a + 2; ++b) {
-            if (b == n)
-                continue;  // a zero amplitude: rule 2 or 3, no logarithm
-            const double x = branch::complement_root(a, n), y = branch::complement_root(b, n);
-            for (const auto& [p, q] : {std::pair{x, y}, std::pair{y, x}}) {
-                const long double P = p, Q = q;
-                const long double d = (P - Q) * (P + Q);
-                const long double factor = 2 * (P * P) * (P * P) * (Q * Q) * (Q * Q) / std::fabs(d * d * d);
-                // The quotient's rounding to double, as the logarithm sees it
-                // (relative; the extended quotient is within 2^-64 of the exact one).
-                const long double quotient = P / Q;
-                const long double rounding = std::fabs(static_cast<double>(quotient) - quotient) / quotient;
-                largest = std::fmax(largest, factor * rounding);
-            }
-        }
-    return static_cast<double>(largest);
 }

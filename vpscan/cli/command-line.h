@@ -39,7 +39,7 @@ struct scan_options_tp {
     int checkpoint_seconds = default_checkpoint_seconds;
     bool refine = false;  // --refine: every bin's least s over the continuous families
 
-    // The chosen one, else accurate with --refine, else specified for the
+    // The chosen one, else accurate with --refine, else compatible for the
     // fixed grid and bins (whose table is pinned bit for bit) and accurate
     // everywhere else.
     arithmetic_tp arithmetic() const;
@@ -70,11 +70,3 @@ std::string usage_text();
 // "vpscan VERSION, N steps, B bins, A arithmetic", and ", refined" after a
 // refinement.
 std::string run_description(const scan_options_tp& options, const char* version);
-
-// About how far the specified arithmetic's s and vp can lie from the exact
-// figures on a grid of n_steps: the rounding of x / y before the logarithm
-// of rule 4, multiplied by 2 x^4 y^4 / |d|^3, the largest over the grid's
-// closest amplitudes (branch 1 near i_a_0 = i_b_0 = 0, where that factor
-// grows as i_max^6). Where the factor is small, the extended roundings
-// elsewhere (below 1e-10 up to 20 steps) may be larger.
-double specified_error_estimate(std::int32_t n_steps);

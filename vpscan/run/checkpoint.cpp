@@ -108,12 +108,11 @@ checkpoint_tp parse_checkpoint(const std::string& text)
     c.n_steps = static_cast<std::int32_t>(whole(field(in, "steps"), "steps"));
     c.n_bins = static_cast<std::int32_t>(whole(field(in, "bins"), "bins"));
     const std::string arithmetic = field(in, "arithmetic");
-    if (arithmetic == arithmetic_name(arithmetic_tp::specified))
-        c.arithmetic = arithmetic_tp::specified;
-    else if (arithmetic == arithmetic_name(arithmetic_tp::accurate))
-        c.arithmetic = arithmetic_tp::accurate;
-    else
+    // "specified" is the compatible arithmetic's earlier name.
+    const std::optional<arithmetic_tp> named = arithmetic_named(arithmetic);
+    if (!named)
         throw checkpoint_error_tp("it is damaged (unknown arithmetic '" + arithmetic + "')");
+    c.arithmetic = *named;
     const std::string slices = field(in, "slices");
     if (slices.size() != static_cast<std::size_t>(c.n_steps)
         || slices.find_first_not_of("01") != std::string::npos)

@@ -27,7 +27,7 @@ struct checkpoint_tp {
     std::string version;
     std::int32_t n_steps = 0;
     std::int32_t n_bins = 0;
-    arithmetic_tp arithmetic = arithmetic_tp::specified;
+    arithmetic_tp arithmetic = arithmetic_tp::compatible;
     std::vector<std::uint8_t> slices;  // one per slice, 1: done
     std::vector<kept_record_tp> records;
 };

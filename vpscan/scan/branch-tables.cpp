@@ -21,12 +21,12 @@ branch_table_tp branch_table(const grid_tp& grid, double x, double y, branch::P_
     // Rule 4's parts that depend on x and y alone, once for the whole table.
     const bool accurate = grid.arithmetic_mb == arithmetic_tp::accurate;
     const bool general = rule == branch::P_rule_tp::general;
-    std::optional<branch::P_general_row_tp> specified_row;
+    std::optional<branch::P_general_row_tp> compatible_row;
     std::optional<accurate::P_general_row_tp> accurate_row;
     if (general && accurate)
         accurate_row.emplace(x, y);
     else if (general)
-        specified_row.emplace(x, y);
+        compatible_row.emplace(x, y);
     // T = (z x^2 + (1 - z) y^2)^2 / (2 (x^2 + y^2)) for the screen's share, by
     // one reciprocal for the table (x^2 + y^2 > 0 wherever T is not left out).
     const double x2 = x * x, y2 = y * y;
@@ -41,7 +41,7 @@ branch_table_tp branch_table(const grid_tp& grid, double x, double y, branch::P_
             P_ext = general ? accurate_row->of_z(z) : accurate::P(rule, x, y, z);
         else
             // Rounded to double as the record's field P_mb stores it.
-            P_ext = general ? static_cast<double>(specified_row->of_z(z)) : branch::P(rule, x, y, z);
+            P_ext = general ? static_cast<double>(compatible_row->of_z(z)) : branch::P(rule, x, y, z);
         const auto P = static_cast<double>(P_ext);
         const double t = z * x2 + (1 - z) * y2;
         const double share = T_left_out ? P : P + t * t * minus_half_over_x2_y2;

@@ -21,7 +21,7 @@ struct grid_tp {
     std::vector<double> root_approx_mb; // the same rounded to double
     std::vector<double> complement_mb;  // sqrt(1 - (i / n)^2)
 
-    explicit grid_tp(std::int32_t n, arithmetic_tp arithmetic = arithmetic_tp::specified);
+    explicit grid_tp(std::int32_t n, arithmetic_tp arithmetic = arithmetic_tp::compatible);
 
     double ratio(std::int32_t i) const { return ratio_mb[static_cast<std::size_t>(i)]; }
     long double root(std::int32_t i) const { return root_mb[static_cast<std::size_t>(i)]; }
@@ -33,7 +33,7 @@ struct branch_tp {
     double x_mb, y_mb, z_mb;
     long double root_z_mb;
     double P_mb;         // as the record's field stores it
-    long double P_ext_mb; // what s and vp read: P_mb itself (specified) or unrounded (accurate)
+    long double P_ext_mb; // what s and vp read: P_mb itself (compatible) or unrounded (accurate)
     bool T_left_out_mb;
     Q_shape_tp shape_mb;
     // P - T in double arithmetic: the branch's share of vp for the screen,
@@ -63,7 +63,7 @@ struct pair_tables_tp {
 };
 pair_tables_tp pair_tables(const grid_tp& grid, std::int32_t i_a_0, std::int32_t i_b_0);
 
-// vp after adding one branch to the partial sum vp, in the specified record's order.
+// vp after adding one branch to the partial sum vp, in the record's own order.
 double vp_after(double vp, const branch_tp& b);
 
 // |vp_share_mb - (P - T)| for the P and T that the record's vp adds, P_m
