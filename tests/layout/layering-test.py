@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""The programs' layers: which folder may include which, and no cycle of
+units but the one named back-edge.
+
+usage: layering-test.py SOURCE_DIR [--inject FILE:HEADER]...
+
+Reads every #include "..." of vpscan/ and rcrdtable/ (paths from the
+repository's root). A unit is a header and its source (x.h, x.cpp). Fails,
+naming the line, on an include that the table below does not allow, and on a
+cycle of units other than the store's sample running the scan
+(vpscan/min-s-vps <-> vpscan/scan/fast-scan). --inject adds an include as if
+FILE had it, so that the check itself can be shown to fail.
+"""
+import os
+import re
+import sys
+
+# Folder -> the folders its files may include (besides common/ and the
+# standard library). "vpscan" is the folder's own files, not its sub-folders.
+ALLOWED = {
+    'vpscan': {'vpscan'},
+    'vpscan/scan': {'vpscan', 'vpscan/scan', 'vpscan/scan/kernels'},
+    'vpscan/scan/kernels': {'vpscan/scan/kernels'},
+    'vpscan/cli': {'vpscan', 'vpscan/cli'},
+    'vpscan/run': {'vpscan', 'vpscan/scan', 'vpscan/cli', 'vpscan/run'},
+    'vpscan/reference': {'vpscan', 'vpscan/reference'},
+    'vpscan/frontier': {'vpscan', 'vpscan/frontier'},
+    'rcrdtable': {'rcrdtable'},
+    'rcrdtable/read/index': {'rcrdtable/read/index'},
+    'rcrdtable/read': {'rcrdtable/read', 'rcrdtable/read/index'},
+    'rcrdtable/table': {'rcrdtable/table', 'rcrdtable/read', 'rcrdtable/read/index'},
+    'rcrdtable/cli': {'rcrdtable/cli', 'rcrdtable/table', 'rcrdtable/read', 'rcrdtable/read/index'},
+    'rcrdtable/reference': {'rcrdtable/reference'},
+}
+# The programs' entries read as their tables of contents: they may include
+# every layer of their program.
+ENTRIES = {'vpscan/main.cpp': 'vpscan', 'rcrdtable/main.cpp': 'rcrdtable'}
+# The one edge back, by design: the store's sample runs the scan.
+BACK_EDGE = ('vpscan/min-s-vps.cpp', 'vpscan/scan/fast-scan.h')
+BACK_CYCLE = {'vpscan/min-s-vps', 'vpscan/scan/fast-scan'}
+
+
+def includes(root):
+    found = []
+    for top in ('vpscan', 'rcrdtable'):
+        for folder, _, files in os.walk(os.path.join(root, top)):
+            for name in sorted(files):
+                if not name.endswith(('.h', '.cpp')):
+                    continue
+                path = os.path.relpath(os.path.join(folder, name), root)
+                with open(os.path.join(root, path), encoding='utf-8') as f:
+                    for number, line in enumerate(f, 1):
+                        m = re.match(r'\s*#\s*include\s+"([^"]+)"', line)
+                        if m:
+                            found.append((path, number, m.group(1)))
+    return found
+
+
+def unit(path):
+    return re.sub(r'\.(h|cpp)$', '', path)
+
+
+def find_cycles(edges):
+    """Strongly connected components of more than one unit (Tarjan)."""
+    graph = {}
+    for a, b in edges:
+        graph.setdefault(a, set()).add(b)
+        graph.setdefault(b, set())
+    index, low, stack, on_stack, components = {}, {}, [], set(), []
+    counter = [0]
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on_stack.add(v)
+        for w in sorted(graph[v]):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on_stack:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            component = set()
+            while True:
+                w = stack.pop()
+                on_stack.discard(w)
+                component.add(w)
+                if w == v:
+                    break
+            if len(component) > 1:
+                components.append(component)
+
+    sys.setrecursionlimit(10000)
+    for v in sorted(graph):
+        if v not in index:
+            visit(v)
+    return components
+
+
+def main(argv):
+    if len(argv) < 2:
+        sys.exit(__doc__)
+    root = argv[1]
+    found = includes(root)
+    rest = argv[2:]
+    while rest:
+        if rest[0] != '--inject' or len(rest) < 2 or ':' not in rest[1]:
+            sys.exit(__doc__)
+        file, header = rest[1].split(':', 1)
+        found.append((file, 0, header))
+        rest = rest[2:]
+    failures = []
+    edges = set()
+    for path, number, header in found:
+        if not header.startswith(('vpscan/', 'rcrdtable/', 'common/')):
+            if path.startswith(('vpscan/', 'rcrdtable/')):
+                failures.append(f'{path}:{number}: "{header}" does not name its folder from the root')
+            continue
+        if header.startswith('common/'):
+            continue
+        if not os.path.exists(os.path.join(root, header)):
+            failures.append(f'{path}:{number}: "{header}" does not exist')
+        target_folder = os.path.dirname(header)
+        edges.add((unit(path), unit(header)))
+        if path in ENTRIES:
+            if not target_folder.startswith(ENTRIES[path]):
+                failures.append(f'{path}:{number}: the entry includes "{header}" of another program')
+            continue
+        if (path, header) == BACK_EDGE:
+            continue
+        folder = os.path.dirname(path)
+        allowed = ALLOWED.get(folder)
+        if allowed is None:
+            failures.append(f'{path}:{number}: the folder {folder} has no row in the layering table')
+        elif target_folder not in allowed:
+            failures.append(f'{path}:{number}: {folder} may not include "{header}" '
+                            f'(it may include {", ".join(sorted(allowed))})')
+    for component in find_cycles(edges):
+        if component != BACK_CYCLE:
+            failures.append('a cycle of units: ' + ' <-> '.join(sorted(component)))
+    for failure in failures:
+        print('FAIL: ' + failure, file=sys.stderr)
+    if failures:
+        return 1
+    print(f'layering: {len(found)} includes, every one allowed; no cycle but the named back-edge')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
