@@ -5,8 +5,8 @@
 // how far apart the refined tables of the 100-, 200- and 400-step grids are.
 #include "vpscan/frontier/refine.h"
 #include "vpscan/min-s-vps.h"
-#include "vpscan/sample-in-parallel.h"
-#include "vpscan/done-slices.h"
+#include "vpscan/run/sample-in-parallel.h"
+#include "vpscan/run/done-slices.h"
 
 #include <benchmark/benchmark.h>
 

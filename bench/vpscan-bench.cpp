@@ -1,4 +1,4 @@
-// The fast sampler against the literal offering loop on the same slice of
+// The scan against the literal offers on the same slice of
 // the real grid (100 steps, 1000 bins), the full sample() of vpscan on every
 // vector path, the growth of sample()'s cost with the step count in both
 // arithmetics and with 1000 and 12 000 bins, the same without anchor rows,
@@ -165,7 +165,7 @@ void print_summary(const std::map<std::string, double>& t)
 {
     const auto has = [&](const std::string& name) { return t.count(name) != 0; };
     if (has("literal_slice") && has("fast_slice"))
-        std::printf("slice %d: fast sampler %.0f times the literal offers\n", slice,
+        std::printf("slice %d: scan %.0f times the literal offers\n", slice,
                     t.at("literal_slice") / t.at("fast_slice"));
     if (has("literal_slice") && has("full_sample"))
         std::printf("full grid: %.3f s; the literal offers would take about %.0f s "

@@ -12,7 +12,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 mkdir -p build/fuzz/artifacts
 status=0
-for target in count record-table; do
+for target in rcrdtable-count rcrdtable-record-table; do
   work=build/fuzz/corpus-$target   # new inputs go here, not into the repository
   mkdir -p "$work"
   echo "== $target: $seconds s"

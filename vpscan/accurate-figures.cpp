@@ -8,7 +8,7 @@
 // s-vp.h). The inputs x, y, z, w are the record's stored doubles, exact here;
 // every bound below is absolute and first order in u.
 //
-// Rule 4. With p = x^2, q = y^2, sigma = p + q, d = p - q and e = d / sigma
+// The general rule. With p = x^2, q = y^2, sigma = p + q, d = p - q and e = d / sigma
 // (|e| < 1), ln(x / y) = ln(p / q) / 2 = artanh(e). Putting p = sigma (1 + e) / 2,
 // q = sigma (1 - e) / 2 into
 //   P = N / (2 d^2) + c 2 p^2 q^2 ln(x / y) / d^3,   c = 1 - 6 z (1 - z),
@@ -36,7 +36,7 @@
 //    to double, and |P| <= 3/4 rounds with at most 2^-54: P_m within 2^-53.9.
 //  The series form also covers x = y (two equal stored doubles, which a grid
 //  beyond 2^27 steps makes on branch 1): e = 0 gives the limit x^2 / 3.
-// Rules 1 to 3: x^2 / 3, y^2 (z - 1)^2 / 2, x^2 z^2 / 2, a few u each.
+// The rules equal, a_zero and b_zero: x^2 / 3, y^2 (z - 1)^2 / 2, x^2 z^2 / 2, a few u each.
 //
 // Q_m = y^2 (1 - z)(2 - w) + z x^2 (1 + w) + 2 x y sqrt(z (1 - z)) sqrt(w (1 - w)):
 // three non-negative terms, roots of unrounded arguments, <= 8u relative each;
@@ -50,7 +50,7 @@
 // non-negative products (<= 6u relative, T_m <= 1/2): <= 2 (17u + 3u) + 3u < 2^-58,
 // rounded once (|vp| < 1/2: 2^-55): vp within 2^-54.9.
 //
-// tests/accurate-figures-test.cpp checks all of this against MPFR at 512 bits.
+// tests/vpscan/accurate-figures-test.cpp checks all of this against MPFR at 512 bits.
 
 namespace accurate {
 

@@ -12,7 +12,7 @@
 
 namespace accurate {
 
-// Rule 4 of the branch term (x > 0, y > 0), written without the cancellation
+// The general rule of the branch term (x > 0, y > 0), written without the cancellation
 // of its two summands near x = y; at x = y it gives the limit x^2 / 3.
 // Split like branch::P_general_row_tp: everything that depends on x and y
 // alone once, the rest per z; of_z(z) is the same bits however it is reached.
@@ -26,7 +26,7 @@ private:
 };
 long double P_general(double x, double y, double z);
 
-// The branch term by the record's rule (rules 1 to 3 are the limits of rule 4).
+// The branch term by the record's rule (equal, a_zero and b_zero are the limits of general).
 long double P(branch::P_rule_tp rule, double x, double y, double z);
 
 // sqrt(u (1 - u)) without rounding its argument to double.

@@ -23,7 +23,7 @@ double compatible_error_estimate(std::int32_t n_steps)
     for (std::int32_t a = 0; a <= n && a < 8; ++a)
         for (std::int32_t b = a + 1; b <= n && b <= a + 2; ++b) {
             if (b == n)
-                continue;  // a zero amplitude: rule 2 or 3, no logarithm
+                continue;  // a zero amplitude: the rule a_zero or b_zero, no logarithm
             const double x = branch::complement_root(a, n), y = branch::complement_root(b, n);
             for (const auto& [p, q] : {std::pair{x, y}, std::pair{y, x}}) {
                 const long double P = p, Q = q;

@@ -192,7 +192,7 @@ bool s_vp_tp::a_m_eq_b_m(std::int32_t) const { return i_a_0_mb == i_b_0_mb; }
 
 void s_vp_tp::update_P(std::int32_t m)
 {
-    // Rules 1 to 3 are the limits of rule 4 where it would divide by zero or
+    // The rules equal, a_zero and b_zero are the limits of the general rule where it would divide by zero or
     // take the logarithm of 0 or of infinity.
     const branch::P_rule_tp rule = branch::P_rule(a_m_eq_b_m(m), a_m_eq_0(m), b_m_eq_0(m));
     P_mb[m] = branch::P(rule, a_mb[m], b_mb[m], beta_mb[m]);

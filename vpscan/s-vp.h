@@ -77,10 +77,10 @@ P_rule_tp P_rule(bool equal_index, bool a_zero, bool b_zero);
 // The branch term by that rule, rounded to double as P_mb stores it.
 double P(P_rule_tp rule, double x, double y, double z);
 
-// Rule 4 of the branch term (x > 0, y > 0, x != y).
+// The general rule of the branch term (x > 0, y > 0, x != y).
 long double P_general(double x, double y, double z);
 
-// Rule 4 split at z: everything that depends on x and y alone (the powers,
+// The general rule split at z: everything that depends on x and y alone (the powers,
 // d^2, d^3, the logarithm) once, the rest per z. The operations are the very
 // ones of P_general, in the same order, and the parts are kept in extended
 // precision, so of_z(z) equals P_general(x, y, z) bit for bit; P_general is
@@ -93,7 +93,7 @@ public:
 private:
     long double x6_mb, y6_mb, x4_y2_mb, x2_y4_mb, two_d2_mb, log_factor_mb, log_ratio_mb;
 };
-// Rules 1 to 3, the limits of rule 4.
+// The rules equal, a_zero and b_zero, the limits of the general rule.
 long double P_equal(double x);
 long double P_a_zero(double y, double z);
 long double P_b_zero(double x, double z);

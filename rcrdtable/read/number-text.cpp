@@ -59,7 +59,7 @@ syntax_tp scan_syntax(const char* p, const char* last)
     return r;
 }
 
-// The slow road for the rare number whose range the scan cannot settle, or
+// The token tier for the rare number whose range the scan cannot settle, or
 // that from_chars reports out of range: strtod tells overflow (an error)
 // from underflow (zero or a subnormal, as the extraction gives it).
 number_status_tp convert_with_strtod(const char* first, const char* last, double& value)

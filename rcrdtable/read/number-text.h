@@ -35,7 +35,7 @@ inline constexpr double exact_powers_of_ten[] = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The fast road: one number of the common short form, scanned where it
+// The index tier: one number of the common short form, scanned where it
 // stands in a buffer that ends in a NUL (which no loop below passes). It
 // accepts a subset of the syntax above; whatever it does not settle (end_mb
 // null, or plain_mb false) goes to check_number or convert_number.
@@ -84,7 +84,7 @@ inline short_number_tp scan_short_number(const char* p)
         for (; is_digit(*e) && n < 4; ++e, ++n)
             exponent = exponent * 10 + (*e - '0');
         if (is_digit(*e))
-            return r;  // a long exponent: left to the general road
+            return r;  // a long exponent: left to the buffer and token tiers
         exponent = negative ? -exponent : exponent;
         p = e;
     }

@@ -65,7 +65,7 @@ record_reader_tp::record_reader_tp(byte_source_tp& source, std::string records_a
       index_mb{new std::uint64_t[4 * column_size()]},
       columns_mb{index_mb.get(), index_mb.get() + column_size(), index_mb.get() + 2 * column_size(),
                  index_mb.get() + 3 * column_size()},
-      classify_mb{classify_words_for(path)}, bmi_road_mb{path != simd_path_tp::plain}
+      classify_mb{classify_words_for(path)}, bmi_index_mb{path != simd_path_tp::plain}
 {
     std::memset(buffer_mb.get(), 0, padding);
 }
@@ -263,7 +263,7 @@ unsigned lowest_bit(std::uint64_t mask)
 // multiple of 8 at or before begin_mb (so at least the 57 bytes from
 // begin_mb). The index covers the padding too, whose zero bytes are no white
 // space: a token that runs into it has no end in the window. Anything else
-// leaves the buffer untouched and returns false, for the roads below.
+// leaves the buffer untouched and returns false, for the tiers below.
 // Inlined into the loop of add_c12s, which calls it for nearly every record
 // with the position, the buffer and the columns in registers (`begin` is
 // begin_mb, and moves on past the record it reads).
@@ -341,7 +341,7 @@ unsigned lowest_bit(std::uint64_t mask)
 
 // The value of the third number, bytes [first, end) of the window, whose
 // points, signs and marks are the masks' bits (the number passed
-// are_short_numbers): false leaves it to the roads below. A leading sign is
+// are_short_numbers): false leaves it to the tiers below. A leading sign is
 // the token's first byte; with a mark, the exponent follows it.
 [[gnu::always_inline]] inline bool record_reader_tp::third_number_value(
     const char* window, unsigned first, unsigned end, std::uint64_t point, std::uint64_t sign,
@@ -378,7 +378,7 @@ double record_reader_tp::read_c12()
     return c12;
 }
 
-// A run of records on the road from begin_mb, their third numbers added to
+// A run of records on the index tier from begin_mb, their third numbers added to
 // values[0], values[1], ...: at most `count`, up to the first record off it.
 // Returns how many. Inlined into the two versions below, with the position,
 // the buffer and the columns in registers.
@@ -416,8 +416,8 @@ std::size_t record_reader_tp::add_c12s_on_index_plain(double* values, std::size_
 void record_reader_tp::add_c12s(double* values, std::size_t count)
 {
     for (std::size_t k = 0; k < count;) {
-        // A run of records on the road, then one off it.
-        k += bmi_road_mb ? add_c12s_on_index_bmi(values + k, count - k)
+        // A run of records on the index tier, then one off it.
+        k += bmi_index_mb ? add_c12s_on_index_bmi(values + k, count - k)
                          : add_c12s_on_index_plain(values + k, count - k);
         if (k < count)
             values[k++] += read_c12_off_index();
@@ -437,7 +437,7 @@ double record_reader_tp::read_c12_off_index()
 // short plain form (few digits, small exponent: never out of range) and is
 // followed by white space. Anything else (a record across the buffer's end,
 // a long number, a bad token) leaves the buffer untouched and returns false,
-// for the token-by-token road to read or report.
+// for the token tier to read or report.
 bool record_reader_tp::read_c12_in_buffer(double& c12)
 {
     const char* p = buffer_mb.get() + begin_mb;

@@ -52,7 +52,7 @@ public:
     void give_back_unused();
 
     // Records read so far, and how many of them the byte index settled
-    // (the fast road; for tests and measurements).
+    // (the index tier; for tests and measurements).
     unsigned long long records_read() const { return records_read_mb; }
     unsigned long long records_read_on_index() const
     {
@@ -64,7 +64,7 @@ private:
     const std::string records_asked_mb;
     const std::size_t block_size_mb;
     const std::size_t max_token_size_mb;
-    // Zero bytes after the data: they end every scan of the fast roads and
+    // Zero bytes after the data: they end every scan of the index and buffer tiers and
     // leave room for their whole-word loads.
     static constexpr std::size_t padding = 128;
     // The index is made a stretch of words at a time, as reading reaches it,
@@ -85,10 +85,10 @@ private:
     std::size_t indexed_words_mb = 0;
     unsigned long long indexed_line_feeds_mb = 0;
     classify_words_tp classify_mb;
-    bool bmi_road_mb;  // the road's loop with BMI1 (the wider paths)
+    bool bmi_index_mb;  // the index tier's loop with BMI1 (the wider paths)
     bool at_end_mb = false;
     unsigned long long records_read_mb = 0;
-    unsigned long long records_off_index_mb = 0;  // counted off the hot road
+    unsigned long long records_off_index_mb = 0;  // counted off the index tier
     // Line feeds in the bytes already moved out of the buffer, and whether
     // the input so far ends in one: the line numbers of error messages.
     unsigned long long line_feeds_before_mb = 0;

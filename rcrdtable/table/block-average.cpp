@@ -6,11 +6,9 @@
 #include <string>
 #include <unistd.h>
 
-double read_c12(record_reader_tp& reader) { return reader.read_c12(); }
-
 void clear_line(line_tp& line) { std::fill(line.begin(), line.end(), 0.0); }
 
-// Element k += read_c12(reader), in index order; the reader does the loop,
+// Element k += reader.read_c12(), in index order; the reader does the loop,
 // so that the common record is read without a call.
 void add_to_line(line_tp& line, record_reader_tp& reader)
 {

@@ -19,7 +19,6 @@ public:
     average_range_error_tp(unsigned long block, std::size_t value);
 };
 
-double read_c12(record_reader_tp& reader);
 void clear_line(line_tp& line);
 // Adds the next line.size() values, element k from the k-th record.
 void add_to_line(line_tp& line, record_reader_tp& reader);

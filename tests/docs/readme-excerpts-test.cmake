@@ -4,6 +4,7 @@
 #   cmake -DREADME=... -DSOURCE_DIR=... -P readme-excerpts-test.cmake
 cmake_policy(VERSION 3.25)
 file(READ "${README}" readme)
+# The excerpts stand in docs/seriesguess.md, which README points to.
 
 # FILE's lines from the line after BEGIN to the line before END (or all of
 # it), each indented by four blanks.
@@ -44,10 +45,10 @@ foreach(case IN ITEMS "tests/seriesguess/pretend-simulator/link-seriesguess.cmak
   string(LENGTH "${text}" length)
   string(FIND "${readme}" "${text}" at)
   if(length LESS 100 OR at EQUAL -1)
-    message(SEND_ERROR "README.md does not hold ${file}'s excerpt (${length} characters) verbatim")
+    message(SEND_ERROR "${README} does not hold ${file}'s excerpt (${length} characters) verbatim")
     math(EXPR failures "${failures} + 1")
   endif()
 endforeach()
 if(failures EQUAL 0)
-  message(STATUS "README excerpts: both stand in README.md")
+  message(STATUS "README excerpts: both stand in ${README}")
 endif()

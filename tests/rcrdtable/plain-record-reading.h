@@ -1,5 +1,5 @@
 // The record table as a plain reading computes it: every token split off
-// and checked with its own code, no buffer, no fast road. The reference of
+// and checked with its own code, no buffer, no index tier. The reference of
 // the fuzz target and of the reader's tests.
 #pragma once
 

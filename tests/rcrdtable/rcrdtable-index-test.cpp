@@ -1,5 +1,5 @@
-// The reader's road over the byte index: the masks every path makes, the
-// check and conversion of short numbers (signs and exponents included), and whole runs on the road against
+// The reader's index tier: the masks every path makes, the
+// check and conversion of short numbers (signs and exponents included), and whole runs on the index tier against
 // a plain reading of the same bytes and against strtod, value by value.
 #include "rcrdtable/table/block-average.h"
 #include "rcrdtable/read/index/byte-index.h"
@@ -180,7 +180,7 @@ const short_numbers_row_tp short_numbers_rows[] = {
     {"1.5e5.", 6, false},
     {"1e5 2 3 4e", 10, false},
     {"1 2 3 4", 7, true},
-    // three exponent digits are left to the general road, which checks the range
+    // three exponent digits are left to the buffer and token tiers, which checks the range
     {"1e123", 5, false},
     {"1e-308", 6, false},
     {"1e+005", 6, false},
@@ -279,7 +279,7 @@ TEST(short_numbers, eight_digits_at_once)
 }
 
 // Every split of up to ten digits before the point and eighteen after, with
-// and without one, of random digits, leading zeros and nines: what the road
+// and without one, of random digits, leading zeros and nines: what the index tier
 // settles equals strtod bit for bit, and it settles every number of at most
 // eight digits before the point and sixteen in all whose mantissa is at
 // most 2^53.
@@ -295,7 +295,7 @@ TEST(plain_decimals, values_equal_strtod)
             digits.erase(point, 1);
         if (digits.empty())
             return;
-        // Junk after the token, as in a buffer: the road reads 16 bytes past the point.
+        // Junk after the token, as in a buffer: the index tier reads 16 bytes past the point.
         const std::string text = token + " 7.5 9 1.25 33 6.0625 4\n";
         double value = 0;
         const bool done = plain_decimal_value(text.data(), static_cast<unsigned>(token.size()),
@@ -335,7 +335,7 @@ TEST(plain_decimals, values_equal_strtod)
     EXPECT_GT(settled, 1000);
 }
 
-// ---- whole runs on the road ----
+// ---- whole runs on the index tier ----
 
 // A token of one of the shapes rcrd streams hold, mostly plain decimals,
 // sometimes another form, rarely no number at all.
@@ -424,12 +424,12 @@ run_tp run_table(unsigned long n_blocks, unsigned long n_lines, unsigned long n_
     return r;
 }
 
-class index_road_test : public ::testing::TestWithParam<simd_path_tp> {};
+class index_tier_test : public ::testing::TestWithParam<simd_path_tp> {};
 
 // Tables and messages (line numbers included) as the plain reading has them,
-// whatever the block size: from blocks that cut almost every record (off the
-// road) to one block for the whole input.
-TEST_P(index_road_test, tables_and_failures_equal_the_plain_reading)
+// whatever the block size: from blocks that cut almost every record (off the index
+// tier) to one block for the whole input.
+TEST_P(index_tier_test, tables_and_failures_equal_the_plain_reading)
 {
     SKIP_UNLESS_SUPPORTED(GetParam());
     std::mt19937_64 generator(2024);
@@ -454,10 +454,10 @@ TEST_P(index_road_test, tables_and_failures_equal_the_plain_reading)
     }
 }
 
-// A stream of about 3 MB, so that the road crosses read blocks and the
+// A stream of about 3 MB, so that the index tier crosses read blocks and the
 // line feeds moved out of the buffer come from the index: a fault near the
 // end is named on its line.
-TEST_P(index_road_test, a_fault_after_many_blocks_names_its_line)
+TEST_P(index_tier_test, a_fault_after_many_blocks_names_its_line)
 {
     SKIP_UNLESS_SUPPORTED(GetParam());
     std::mt19937_64 generator(3);
@@ -477,7 +477,7 @@ TEST_P(index_road_test, a_fault_after_many_blocks_names_its_line)
 // The values themselves, not only their six digits in the table: records
 // laid out at every distance from the window's end, the third number of
 // every form, each value bit for bit as strtod reads it.
-TEST_P(index_road_test, every_value_equals_strtod)
+TEST_P(index_tier_test, every_value_equals_strtod)
 {
     SKIP_UNLESS_SUPPORTED(GetParam());
     std::mt19937_64 generator(17);
@@ -513,12 +513,12 @@ TEST_P(index_road_test, every_value_equals_strtod)
     }
 }
 
-// The road takes every record written as the simulator writes them (six
+// The index tier takes every record written as the simulator writes them (six
 // significant digits, one record a line) that lies wholly in a read block:
 // t past 10^6 in exponent form, squared amplitudes down to 10^-9 (exponent
-// form below 10^-4), g_1 signed; so a road that silently stops taking signs
+// form below 10^-4), g_1 signed; so an index tier that silently stops taking signs
 // or exponents fails here.
-TEST_P(index_road_test, records_as_the_simulator_writes_them_stay_on_the_road)
+TEST_P(index_tier_test, records_as_the_simulator_writes_them_stay_on_the_index_tier)
 {
     SKIP_UNLESS_SUPPORTED(GetParam());
     std::mt19937_64 generator(6);
@@ -552,11 +552,11 @@ TEST_P(index_road_test, records_as_the_simulator_writes_them_stay_on_the_road)
 }
 
 // Third numbers of every sign, mantissa split and exponent, one record
-// each: every value equals strtod bit for bit, and the road settles exactly
+// each: every value equals strtod bit for bit, and the index tier settles exactly
 // those in its reach (at most eight digits before the point and sixteen in
 // all, a mantissa of at most 2^53, one or two exponent digits, a power of
 // ten from 10^-22 to 10^22 once the point is taken out).
-TEST_P(index_road_test, signed_and_exponent_values_equal_strtod)
+TEST_P(index_tier_test, signed_and_exponent_values_equal_strtod)
 {
     SKIP_UNLESS_SUPPORTED(GetParam());
     std::mt19937_64 generator(99);
@@ -589,7 +589,7 @@ TEST_P(index_road_test, signed_and_exponent_values_equal_strtod)
                     if (form > 0 || exponent != 0) {
                         char e[16];
                         // One or two digits, the sign written or not; a third
-                        // digit (a leading zero) leaves the road.
+                        // digit (a leading zero) leaves the index tier.
                         std::snprintf(e, sizeof e, form == 2 ? "%+03d" : exponent < 0 ? "%d" : "%+d",
                                       exponent);
                         token += marks[generator() % 2] + std::string(e);
@@ -610,19 +610,19 @@ TEST_P(index_road_test, signed_and_exponent_values_equal_strtod)
     reader.skip_header();
     int failures = 0, settled = 0;
     for (const case_tp& c : cases) {
-        const unsigned long long on_index = reader.records_read_on_index();
+        const unsigned long long read_before = reader.records_read_on_index();
         const double value = reader.read_c12();
         const double reference = std::strtod(c.token.c_str(), nullptr);
-        const bool on_road = reader.records_read_on_index() > on_index;
-        if ((std::memcmp(&value, &reference, sizeof value) != 0 || on_road != c.in_reach)
+        const bool on_index = reader.records_read_on_index() > read_before;
+        if ((std::memcmp(&value, &reference, sizeof value) != 0 || on_index != c.in_reach)
             && ++failures <= 5)
             ADD_FAILURE() << c.token << ": " << hex(value) << " vs " << hex(reference)
-                          << ", on the road " << on_road << ", in reach " << c.in_reach;
-        settled += on_road;
+                          << ", on the index tier " << on_index << ", in reach " << c.in_reach;
+        settled += on_index;
     }
     EXPECT_GT(settled, 10000);
 }
 
-INSTANTIATE_TEST_SUITE_P(paths, index_road_test, all_simd_paths, simd_path_test_name);
+INSTANTIATE_TEST_SUITE_P(paths, index_tier_test, all_simd_paths, simd_path_test_name);
 
 }  // namespace

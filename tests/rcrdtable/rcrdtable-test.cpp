@@ -435,7 +435,7 @@ TEST(rcrdtable_numbers, conversion_equals_strtod)
     }
 }
 
-// The reader's in-buffer road converts short numbers itself: the same bits.
+// The reader's buffer tier converts short numbers itself: the same bits.
 TEST(rcrdtable_numbers, reader_values_equal_strtod)
 {
     const std::vector<std::string> texts = random_number_texts(100000);

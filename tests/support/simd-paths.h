@@ -19,16 +19,6 @@ inline std::string simd_path_test_name(const ::testing::TestParamInfo<simd_path_
     return simd_path_name(info.param);
 }
 
-// The paths this processor has (the plain one always).
-inline std::vector<simd_path_tp> supported_simd_paths()
-{
-    std::vector<simd_path_tp> paths;
-    for (simd_path_tp path : all_simd_paths_list)
-        if (simd_path_supported(path))
-            paths.push_back(path);
-    return paths;
-}
-
 // Skips a test of a path that this processor lacks, and says so: none fails
 // for want of the instructions.
 #define SKIP_UNLESS_SUPPORTED(path)                                                      \

@@ -1,6 +1,6 @@
 // How far each arithmetic's figures lie from the exact ones (MPFR) on a grid:
 // the largest error of P_m, s and vp over every close amplitude pair
-// (|i_a_0 - i_b_0| <= 2, where rule 4 cancels) and over random
+// (|i_a_0 - i_b_0| <= 2, where the general rule cancels) and over random
 // configurations. The README's "Accuracy" figures come from here.
 //
 // usage: arithmetic-error-survey STEPS... (each at least 2)

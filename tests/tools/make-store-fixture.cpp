@@ -1,8 +1,8 @@
-// Makes (a part of) the store fixture with the literal offering loop.
+// Makes (a part of) the store fixture with the literal offers.
 //
 //   make-store-fixture offer N_STEPS N_BINS FIRST LAST   slices FIRST ... LAST
 //   make-store-fixture merge PART...                     parts in slice order
-//   make-store-fixture sample N_STEPS N_BINS             the fast sampler's store
+//   make-store-fixture sample N_STEPS N_BINS             the scan's store
 //
 // Both write the store in the fixture format to standard output. Progress
 // (one slice number as each slice is done) goes to standard error.

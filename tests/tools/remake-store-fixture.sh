@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Remakes tests/vpscan/fixtures/store-100-1000.txt: the whole store of the 100-step,
-# 1000-bin grid as the literal offering loop leaves it. About 90 minutes of
+# 1000-bin grid as the literal offers leave it. About 90 minutes of
 # one core; the slices are offered in parts on parallel jobs and merged in
 # slice order, which keeps the store's tie rule (of equal s, the first offered).
 set -euo pipefail

@@ -71,7 +71,7 @@ struct survey_tp {
 };
 
 // Random configurations, half of them with i_b_0 within 3 of i_a_0 (where
-// rule 4 cancels), gamma_1 any value (all three cases occur).
+// the general rule cancels), gamma_1 any value (all three cases occur).
 void survey_random(std::int32_t n, long count, std::uint64_t seed, survey_tp& survey)
 {
     std::mt19937_64 random(seed);
@@ -103,7 +103,7 @@ TEST(accurate_figures, random_configurations_of_many_grids)
 
 // Every pair |i_a_0 - i_b_0| <= 2 of the grid, both branches, in the
 // equal-gamma and the crossed case, at betas that reach both ends of the
-// parameter range (rule 4's factor 1 - 6 z (1 - z) runs from 1 to -1/2).
+// parameter range (the general rule's factor 1 - 6 z (1 - z) runs from 1 to -1/2).
 void survey_close_pairs(std::int32_t n, survey_tp& survey)
 {
     const std::int32_t betas[] = {0, 1, n / 4, n / 2, n - 1, n};
@@ -186,7 +186,7 @@ TEST(accurate_figures, known_configurations)
 }
 
 // Two distinct indices beyond 2^27 steps give branch 1 the same double: the
-// accurate rule 4 takes its limit x^2 / 3 where the compatible one divides 0 by 0.
+// accurate arithmetic's general rule takes its limit x^2 / 3 where the compatible one divides 0 by 0.
 TEST(accurate_figures, equal_doubles_on_branch_one_take_the_limit)
 {
     const std::int32_t n = 2147483646;

@@ -416,11 +416,5 @@ TEST(anchor_windows, each_entry_holds_the_largest_kept_s_of_its_window)
     }
 }
 
-TEST(simd_paths, the_best_path_is_supported)
-{
-    EXPECT_TRUE(simd_path_supported(simd_path_tp::plain));
-    EXPECT_TRUE(simd_path_supported(best_simd_path()));
-    EXPECT_STREQ(simd_path_name(simd_path_tp::avx512), "avx512");
-}
 
 }  // namespace

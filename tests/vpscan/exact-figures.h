@@ -1,7 +1,7 @@
 // The figures of a configuration evaluated exactly enough to judge any
 // double-precision arithmetic: the formulas as written, in MPFR at 512 bits,
 // at the very doubles a record stores (its amplitudes and parameters) and by
-// the rules its zero predicates choose. Rule 4 is evaluated in its original,
+// the rules its zero predicates choose. The general rule is evaluated in its original,
 // cancelling form; near x = y it loses about 3 log2(1 / |d|) bits, at most
 // some 170 of 512 for two distinct doubles, which leaves far more than the
 // 2^-52 that is checked.
@@ -58,7 +58,7 @@ inline void branch_term_at(double x_d, double y_d, double z_d, rule_tp rule, rea
     mpfr_sqr(x2.get(), x.get(), MPFR_RNDN);
     mpfr_sqr(y2.get(), y.get(), MPFR_RNDN);
     if (rule == rule_tp::equal) {
-        // Rule 1; also the limit of rule 4 where two distinct indices give
+        // The rule equal; also the limit of the general rule where two distinct indices give
         // the same double (branch 1 beyond 2^27 steps).
         mpfr_div_ui(P.get(), x2.get(), 3, MPFR_RNDN);
         return;
@@ -76,7 +76,7 @@ inline void branch_term_at(double x_d, double y_d, double z_d, rule_tp rule, rea
         mpfr_div_ui(P.get(), P.get(), 2, MPFR_RNDN);
         return;
     }
-    // Rule 4: N / (2 d^2) + (1 - 6 z (1 - z)) (2 x^4 y^4 / d^3) ln(x / y).
+    // The general rule: N / (2 d^2) + (1 - 6 z (1 - z)) (2 x^4 y^4 / d^3) ln(x / y).
     real_tp one_z, d, x4, y4, N, term;
     set_one_minus(one_z, z_d);
     mpfr_sub(d.get(), x2.get(), y2.get(), MPFR_RNDN);

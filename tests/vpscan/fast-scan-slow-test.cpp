@@ -1,4 +1,4 @@
-// Larger grids against the literal offering loop (minutes, not under the
+// Larger grids against the literal offers (minutes, not under the
 // sanitizers).
 #include "vpscan/scan/fast-scan.h"
 #include "vpscan/reference/literal-offers.h"

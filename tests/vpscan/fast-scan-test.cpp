@@ -1,4 +1,4 @@
-// The sampler against the literal offering loop: identical stores, bit for
+// The sampler against the literal offers: identical stores, bit for
 // bit, on every vector path of the screen and in both arithmetics.
 #include "vpscan/scan/fast-scan.h"
 #include "vpscan/reference/literal-offers.h"

@@ -67,17 +67,17 @@ const worked_case_tp worked_cases[] = {
     {{99, 99, 0, 0, 0, 0, 99}, {0.3333333333333333, 0}, {0, 0}, {0, 0}, {0.08333333333333331, 0}},
     // equal-index: vp = 1/12 up to rounding
     {{7, 7, 20, 80, 30, 60, 99}, unchecked, unchecked, unchecked, {0.08333333333, 5e-12}},
-    // equal-gamma, rules 2 and 3
+    // equal-gamma, the rules a_zero and b_zero
     {{0, 99, 0, 0, 0, 0, 99}, {0.5, 0}, {0, 0}, {0.16666666666666669, 0}, {0, 0}},
-    // crossed, rule 2 on both branches
+    // crossed, the rule a_zero on both branches
     {{0, 99, 0, 0, 0, 99, 99}, {0.5, 0}, {0.5, 0}, {0.33333333333333337, 0}, {0, 0}},
-    // equal-gamma, rule 4 on both branches
+    // equal-gamma, the general rule on both branches
     {{33, 66, 50, 50, 20, 20, 99}, {0.08469392885, 5e-12}, {0.2389993179, 5e-11},
      {0.03424475063, 5e-12}, {0.07368971495, 5e-12}},
     // crossed, same indices: branch-1 amplitudes change places, vp does not
     {{33, 66, 50, 50, 20, 79, 99}, {0.08469392885, 5e-12}, {0.2373158162, 5e-11},
      {0.03279554098, 5e-12}, {0.07368971495, 5e-12}},
-    // rule 3 on branch 0, rule 4 with amplitudes one grid step apart on branch 1
+    // the rule b_zero on branch 0, the general rule with amplitudes one grid step apart on branch 1
     {{1, 0, 50, 99, 5, 5, 99}, {1.3012754446065213e-05, 1e-20}, {0.33329081, 5e-8},
      {0.31648649, 5e-8}, {0.08332907, 5e-8}},
 };
@@ -190,7 +190,7 @@ TEST(s_vp, equal_index_vp_is_one_twelfth)
         }
 }
 
-// In exact arithmetic rule 4 gives P(x, y, z) = P(y, x, 1 - z), and crossing
+// In exact arithmetic the general rule gives P(x, y, z) = P(y, x, 1 - z), and crossing
 // the branch-1 amplitudes keeps vp. Away from x ~ y both hold closely.
 TEST(s_vp, mirror_symmetries_hold_up_to_rounding)
 {

@@ -1,6 +1,6 @@
 // The grid on several threads against one thread: the same store, bit for
 // bit, whatever the number of threads; the merge of stores as a table of
-// cases; grid order as the literal loop offers.
+// cases; grid order as the literal offers offers.
 #include "vpscan/reference/literal-offers.h"
 #include "vpscan/min-s-vps.h"
 #include "vpscan/run/sample-in-parallel.h"
@@ -63,7 +63,7 @@ TEST(sample_in_parallel, a_stop_ends_the_run_without_a_store)
         EXPECT_EQ(kept, nullptr);
 }
 
-// Every offer of a small grid, in the literal loop's order: each one is
+// Every offer of a small grid, in the literal offers's order: each one is
 // offered before the next and not after it.
 TEST(offered_before, follows_the_literal_order)
 {

@@ -1,6 +1,6 @@
 // A store written out as text, every double in hexadecimal floating point,
-// so that a fixture made once by the literal offering loop can pin every bit
-// of what the fast sampler keeps.
+// so that a fixture made once by the literal offers can pin every bit
+// of what the scan keeps.
 //
 // Format: a first line "# store n_steps N n_bins B", then one line per
 // occupied bin, in increasing bin order:

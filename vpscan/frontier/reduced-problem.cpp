@@ -90,8 +90,8 @@ P_with_gradient_tp P_with_gradient(ld x, ld y, ld z)
     //   dP/dx = x / 3 + x (2 z - 1) / 2 + 2 c x (h + 2 h' y^2 / sigma),
     //   dP/dy = y / 3 - y (2 z - 1) / 2 + 2 c y (h - 2 h' x^2 / sigma),
     //   dP/dz = d / 2 + (12 z - 6) sigma h.
-    // No term cancels near x = y; at x = 0 or y = 0 (e = -1 or 1) it is rule 2
-    // or 3 with their derivatives.
+    // No term cancels near x = y; at x = 0 or y = 0 (e = -1 or 1) it is the
+    // rule a_zero or b_zero with their derivatives.
     const ld x2 = x * x, y2 = y * y, sigma = x2 + y2;
     if (sigma == 0)
         return {0, 0, 0, 0};

@@ -163,17 +163,8 @@ family_tp refined_family(family_tp family)
     return family == family_tp::equal_index ? family_tp::equal_gamma : family;
 }
 
-}  // namespace
-
-std::vector<std::optional<row_tp>> rows_of(const min_s_vps_tp& store)
-{
-    std::vector<std::optional<row_tp>> rows(store.bins_mb.size());
-    for (std::size_t k = 0; k < rows.size(); ++k)
-        if (const s_vp_tp* r = store.bins_mb[k].get())
-            rows[k] = row_tp{{r->a_mb, r->b_mb, r->beta_mb, r->gamma_mb}, family_of(*r), r->s_mb, r->vp_mb};
-    return rows;
-}
-
+// The least s the refinement reaches in bin k from one start, or nothing
+// when no feasible point came out.
 std::optional<row_tp> refine_from(const row_tp& start, family_tp family, std::int32_t k,
                                   std::size_t n_bins, std::int64_t* evaluations)
 {
@@ -198,6 +189,17 @@ std::optional<row_tp> refine_from(const row_tp& start, family_tp family, std::in
     if (evaluations)
         *evaluations += e.evaluations;
     return found;
+}
+
+}  // namespace
+
+std::vector<std::optional<row_tp>> rows_of(const min_s_vps_tp& store)
+{
+    std::vector<std::optional<row_tp>> rows(store.bins_mb.size());
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        if (const s_vp_tp* r = store.bins_mb[k].get())
+            rows[k] = row_tp{{r->a_mb, r->b_mb, r->beta_mb, r->gamma_mb}, family_of(*r), r->s_mb, r->vp_mb};
+    return rows;
 }
 
 std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp>>& rows,

@@ -40,11 +40,6 @@ struct refine_statistics_tp {
 std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp>>& rows,
                                           int n_threads, refine_statistics_tp* statistics = nullptr);
 
-// The least s the refinement reaches in bin k from one start, or nothing
-// when no feasible point came out: for the tests and the benchmark.
-std::optional<row_tp> refine_from(const row_tp& start, family_tp family, std::int32_t k,
-                                  std::size_t n_bins, std::int64_t* evaluations = nullptr);
-
 // The table lines of the rows (the header is the caller's), flushed after
 // each, in the stream's number format.
 void write_rows(std::ostream& out, const std::vector<std::optional<row_tp>>& rows);

@@ -1,5 +1,5 @@
 // The grid's offering order, written out literally: one try_to_store per
-// configuration. It is the reference the fast sampler must reproduce.
+// configuration. It is the reference the scan must reproduce.
 #pragma once
 
 #include <cstdint>

@@ -44,9 +44,9 @@ private:
 // once from double, and their rounded sum: with shares below 1/2, within
 // 2^-24 (2 (B - 1) + 3.5) < 1.2e-7 (B - 1) + 2.1e-7 of the exact one in bin
 // units, so the neighbours count within lane_edge_margin of a bin edge.
-// Checked by tests/screen-margin-test.cpp (every group up to 16 steps passes
+// Checked by tests/vpscan/screen-margin-test.cpp (every group up to 16 steps passes
 // when its bin keeps just above its exact least s) and
-// tests/bin-screen-test.cpp (bins near edges).
+// tests/vpscan/bin-screen-test.cpp (bins near edges).
 inline constexpr double lane_margin = 1e-5;
 double lane_edge_margin(std::int32_t n_bins);
 
@@ -57,8 +57,8 @@ double lane_edge_margin(std::int32_t n_bins);
 // that moves x = vp (B - 1) + 0.5 by less than 1.1e-5, so the exact bin is
 // the approximate one unless x lies within edge_margin of a bin edge, and a
 // neighbour at worst: there the test compares with the largest kept s of the
-// three bins. Checked by tests/bin-screen-test.cpp and, for the shares,
-// tests/screen-margin-test.cpp.
+// three bins. Checked by tests/vpscan/bin-screen-test.cpp and, for the shares,
+// tests/vpscan/screen-margin-test.cpp.
 inline constexpr double screen_vp_error = 5e-15;
 double edge_margin(std::int32_t n_bins);
 

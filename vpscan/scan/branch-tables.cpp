@@ -18,7 +18,7 @@ grid_tp::grid_tp(std::int32_t n, arithmetic_tp arithmetic) : n_mb{n}, arithmetic
 branch_table_tp branch_table(const grid_tp& grid, double x, double y, branch::P_rule_tp rule,
                              bool T_left_out)
 {
-    // Rule 4's parts that depend on x and y alone, once for the whole table.
+    // The general rule's parts that depend on x and y alone, once for the whole table.
     const bool accurate = grid.arithmetic_mb == arithmetic_tp::accurate;
     const bool general = rule == branch::P_rule_tp::general;
     std::optional<branch::P_general_row_tp> compatible_row;

@@ -47,7 +47,7 @@ actual_tp run(unsigned long n_blocks, unsigned long n_lines, unsigned long n_c12
                        const std::string& actual_error)
 {
     std::fprintf(stderr,
-                 "record-table-fuzz: %s\nexpected output:\n%s\nexpected error: %s\n"
+                 "rcrdtable-record-table-fuzz: %s\nexpected output:\n%s\nexpected error: %s\n"
                  "actual output:\n%s\nactual error: %s\n",
                  what, expected_out.c_str(), expected_error.c_str(), actual_out.c_str(),
                  actual_error.c_str());
@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t block_size = 1 + data[3] % 16;
     const std::string input(reinterpret_cast<const char*>(data) + 4, size - 4);
 
-    // Small blocks keep most records across a block's end, off the index's
-    // road; one large block, larger than any input libFuzzer makes here
+    // Small blocks keep most records across a block's end, off the index
+    // tier; one large block, larger than any input libFuzzer makes here
     // (-max_len 4096 by default) and cheaper to allocate than the default,
     // puts every record on it, made by each path in turn.
     const actual_tp small = run(n_blocks, n_lines, n_c12s, input, block_size);

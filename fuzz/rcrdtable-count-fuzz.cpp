@@ -49,7 +49,7 @@ void check(unsigned long (*convert)(const std::string&), const std::string& text
     const std::string message = std::string("\"") + name
                                 + "\" needs to be of type unsigned long and greater or equal to one.";
     const auto stop = [&](const std::string& actual) {
-        std::fprintf(stderr, "count-fuzz: %s of \"%s\": expected %s, got %s\n", name,
+        std::fprintf(stderr, "rcrdtable-count-fuzz: %s of \"%s\": expected %s, got %s\n", name,
                      text.c_str(), expected ? std::to_string(*expected).c_str() : message.c_str(),
                      actual.c_str());
         __builtin_trap();
