@@ -1,6 +1,9 @@
 #include "rcrdtable/read/record-reader.h"
 
-#include "rcrdtable/read/number-text.h"
+#include "rcrdtable/read/digit-words.h"
+#include "rcrdtable/read/mask-rules.h"
+#include "rcrdtable/read/number-syntax.h"
+#include "rcrdtable/read/short-numbers.h"
 #include "rcrdtable/read/compression-hint.h"
 
 #include <algorithm>

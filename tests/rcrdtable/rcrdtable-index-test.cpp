@@ -3,7 +3,10 @@
 // a plain reading of the same bytes and against strtod, value by value.
 #include "rcrdtable/table/block-average.h"
 #include "rcrdtable/read/index/byte-index.h"
-#include "rcrdtable/read/number-text.h"
+#include "rcrdtable/read/digit-words.h"
+#include "rcrdtable/read/mask-rules.h"
+#include "rcrdtable/read/number-syntax.h"
+#include "rcrdtable/read/short-numbers.h"
 #include "tests/rcrdtable/plain-record-reading.h"
 #include "rcrdtable/read/record-reader.h"
 

@@ -1,7 +1,10 @@
 // The block-averaging filter's parts, driven from memory.
 #include "rcrdtable/table/block-average.h"
 #include "rcrdtable/cli/command-line.h"
-#include "rcrdtable/read/number-text.h"
+#include "rcrdtable/read/digit-words.h"
+#include "rcrdtable/read/mask-rules.h"
+#include "rcrdtable/read/number-syntax.h"
+#include "rcrdtable/read/short-numbers.h"
 #include "rcrdtable/table/output-buffer.h"
 #include "rcrdtable/read/record-reader.h"
 #include "tests/support/usage-text.h"

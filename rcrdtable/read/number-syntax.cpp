@@ -1,4 +1,4 @@
-#include "rcrdtable/read/number-text.h"
+#include "rcrdtable/read/number-syntax.h"
 
 #include <algorithm>
 #include <cerrno>
