@@ -9,6 +9,7 @@
 #include "vpscan/frontier/evaluate-rows.h"
 #include "vpscan/frontier/refined-table.h"
 #include "vpscan/min-s-vps.h"
+#include "vpscan/run/checkpointer.h"
 #include "vpscan/run/processes.h"
 
 #include <cerrno>
@@ -29,7 +30,7 @@ namespace {
 void write_table(const min_s_vps_tp& store, const scan_options_tp& options,
                  const std::string& description)
 {
-    if (!options.is_default_run()) {
+    if (!options.is_fixed_run()) {
         std::cout << "# " << description << '\n';
         std::cout.precision(options.digits);
     }
@@ -39,14 +40,16 @@ void write_table(const min_s_vps_tp& store, const scan_options_tp& options,
         store.output();
 }
 
-int scan(const scan_options_tp& options, const processes_tp& processes)
+int scan(scan_options_tp options, const processes_tp& processes)
 {
+    settle_resume(options, processes.root());
     if (processes.root())
         warn_about_the_compatible_arithmetic(options);
     const std::string description = run_description(options, QAVRIN_VERSION);
     try {
         min_s_vps_tp store(options.n_steps, options.n_bins, options.arithmetic());
-        if (options.is_fixed_run() && processes.size() == 1) {
+        const bool fixed = options.is_fixed_run() && processes.size() == 1;
+        if (fixed) {
             store.sample();
         } else {
             const scan_outcome_tp outcome = processes.scan(store, options, description, QAVRIN_VERSION);
@@ -57,6 +60,11 @@ int scan(const scan_options_tp& options, const processes_tp& processes)
             return 0;
         errno = 0;
         write_table(store, options, description);
+        // The note only after a table that was written whole.
+        const int status = finish_output("the table");
+        if (status == 0 && fixed)
+            note_the_fixed_tables_wrong_bins(store);
+        return status;
     } catch (const std::bad_alloc&) {
         std::cerr << "\nvpscan: not enough memory for " << options.n_steps << " steps and "
                   << options.n_bins << " bins\n";
@@ -72,7 +80,6 @@ int scan(const scan_options_tp& options, const processes_tp& processes)
         processes.end_after_failure();
         return 1;
     }
-    return finish_output("the table");
 }
 
 // --evaluate: the figures of the rows on standard input.
@@ -97,7 +104,7 @@ int main(int argc, char** argv)
         options = parse_command_line(argc, argv);
     } catch (const option_error_tp& e) {
         if (processes.root())
-            std::cerr << "vpscan: " << e.what() << '\n' << usage_text();
+            std::cerr << "vpscan: " << e.what() << "\nTry 'vpscan --help' for more information.\n";
         return 2;
     }
     errno = 0;

@@ -1,5 +1,6 @@
 // The vpscan program as a user runs it.
 #include "vpscan/reference/literal-offers.h"
+#include "vpscan/accurate-figures.h"
 #include "vpscan/min-s-vps.h"
 #include "tests/support/run-program.h"
 #include "tests/vpscan/store-fixture.h"
@@ -99,11 +100,31 @@ TEST(vpscan_program, prints_the_table_of_the_literal_offers)
     EXPECT_TRUE(text_difference::same_text(fixture_table(), r.out));
 }
 
+// The line after the fixed run's progress: the bins whose s the compatible
+// arithmetic gets wrong, worked out here from the literal offers' store and
+// the accurate arithmetic (bin 83 alone: its s is negative).
+std::string expected_note()
+{
+    const auto store = store_fixture::rebuild(store_fixture::read_file(STORE_FIXTURE_PATH));
+    const s_vp_tp& kept = *store->bins_mb[83];
+    s_vp_tp exact(kept.i_a_0_mb, kept.i_b_0_mb, kept.i_beta_0_mb, kept.i_beta_1_mb, kept.i_gamma_0_mb,
+                  kept.i_gamma_1_mb, kept.i_max_mb);
+    accurate::refigure(exact);
+    EXPECT_LT(kept.s_mb, 0);
+    EXPECT_GT(exact.s_mb, 0);
+    std::ostringstream line;
+    line << "vpscan: note: the compatible arithmetic gets s wrong in bin 83: bin 83 holds s = "
+         << kept.s_mb << " where that configuration's exact s is " << exact.s_mb
+         << " (vpscan --arithmetic accurate gives the accurate table, vpscan --refine the "
+            "continuous frontier)\n";
+    return line.str();
+}
+
 TEST(vpscan_program, writes_progress_and_table)
 {
     const run_program::result_tp r = run_program::run(vpscan);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, expected_progress());
+    EXPECT_EQ(r.err, expected_progress() + expected_note());
 
     std::istringstream table(r.out);
     std::string line;
@@ -137,8 +158,8 @@ TEST(vpscan_program, full_disk_is_a_failure)
     EXPECT_EQ(r.err.substr(0, r.err.size() - message.size()), expected_progress());
 }
 
-// Every refusal: one line naming the option and the fault, then the usage,
-// status 2, nothing on standard output.
+// Every refusal: one line naming the option and the fault, then a pointer to
+// --help, status 2, nothing on standard output.
 TEST(vpscan_program, refuses_bad_options_before_any_work)
 {
     const struct {
@@ -169,7 +190,7 @@ TEST(vpscan_program, refuses_bad_options_before_any_work)
         {"--resume ''", "vpscan: --resume: an empty file name"},
         {"--checkpoint-every 5", "vpscan: --checkpoint-every needs --checkpoint"},
         {"--checkpoint c --checkpoint-every 0", "vpscan: --checkpoint-every: 0 is out of range (1 to 86400)"},
-        {"-h", "vpscan: unexpected argument '-h'"},
+        {"-x", "vpscan: unexpected argument '-x'"},
         {"40", "vpscan: unexpected argument '40'"},
     };
     for (const auto& c : cases) {
@@ -177,7 +198,7 @@ TEST(vpscan_program, refuses_bad_options_before_any_work)
         EXPECT_EQ(r.status, 2) << c.arguments;
         EXPECT_EQ(r.out, "") << c.arguments;
         EXPECT_EQ(first_line(r.err), c.message) << c.arguments;
-        EXPECT_EQ(after_first_line(r.err).rfind("usage: vpscan [--steps N]", 0), 0u) << c.arguments;
+        EXPECT_EQ(after_first_line(r.err), "Try 'vpscan --help' for more information.\n") << c.arguments;
     }
 }
 
@@ -191,6 +212,7 @@ TEST(vpscan_program, help_and_version)
     const run_program::result_tp version = run_program::run(vpscan + " --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("vpscan ") + QAVRIN_VERSION + "\n");
+    EXPECT_EQ(run_program::run(vpscan + " -h").out, help.out);
     EXPECT_EQ(run_program::run(vpscan + " --help", "/dev/full").status, 1);
 }
 
@@ -219,7 +241,7 @@ TEST(vpscan_program, the_compatible_arithmetic_chosen_warns_once)
                                           "can be off by up to about ",
                                           0),
               0u);
-    EXPECT_EQ(after_first_line(fixed.err), expected_progress());
+    EXPECT_EQ(after_first_line(fixed.err), expected_progress() + expected_note());
 
     min_s_vps_tp specified(30, 7, arithmetic_tp::compatible);
     for (int i_a_0 = 0; i_a_0 < 30; ++i_a_0)
@@ -271,13 +293,14 @@ TEST(vpscan_program, seventeen_digits_read_back_exactly)
     EXPECT_GT(rows, 10);
 }
 
-// The fixed grid on three threads: the fixed table, byte for byte, and the
-// progress of a watched run.
+// The fixed grid on three threads: the comment line of a run other than the
+// fixed one, then the fixed table byte for byte, and the progress of slices.
 TEST(vpscan_program, threads_write_the_fixed_table)
 {
     const run_program::result_tp r = run_program::run(vpscan + " --threads 3");
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(text_difference::same_text(fixture_table(), r.out));
+    EXPECT_EQ(first_line(r.out), "# " + description(100, 1000, "compatible"));
+    EXPECT_TRUE(text_difference::same_text(fixture_table(), after_first_line(r.out)));
     EXPECT_TRUE(plain_progress(r.err, description(100, 1000, "compatible"), 100, 3));
 }
 
@@ -524,6 +547,45 @@ TEST(vpscan_program, compatible_and_its_earlier_name_specified_are_one_arithmeti
         EXPECT_EQ(r.status, 0) << name << ": " << r.err;
         EXPECT_EQ(r.out, whole.out) << name;
     }
+    std::remove(cp.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// A checkpoint knows its run: --resume alone takes its steps, bins and
+// arithmetic; a real contradiction names every field that differs; a file
+// named by both --checkpoint and --resume that does not exist yet starts the
+// run afresh, one named by --resume alone is refused.
+TEST(vpscan_program, resume_takes_the_checkpoints_settings)
+{
+    const std::string cp = ::testing::TempDir() + "settings.cp";
+    std::remove(cp.c_str());
+    const std::string grid = vpscan + " --steps 30 --bins 500 --arithmetic compatible";
+    const run_program::result_tp whole = run_program::run(grid);
+    ASSERT_EQ(run_program::run(grid + " --checkpoint " + run_program::quoted(cp)).status, 0);
+    const run_program::result_tp alone = run_program::run(vpscan + " --resume " + run_program::quoted(cp));
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(alone.out, whole.out);
+    const run_program::result_tp contradiction =
+        run_program::run(vpscan + " --steps 31 --bins 501 --resume " + run_program::quoted(cp));
+    EXPECT_EQ(contradiction.status, 1);
+    const std::string said = "vpscan: cannot resume from " + cp
+                             + ": it is of another run (30 steps, not 31; 500 bins, not 501)\n";
+    ASSERT_GE(contradiction.err.size(), said.size());
+    EXPECT_EQ(contradiction.err.substr(contradiction.err.size() - said.size()), said);
+    std::remove(cp.c_str());
+    const run_program::result_tp afresh = run_program::run(
+        grid + " --checkpoint " + run_program::quoted(cp) + " --resume " + run_program::quoted(cp));
+    EXPECT_EQ(afresh.status, 0) << afresh.err;
+    EXPECT_EQ(first_line(afresh.err), "vpscan: no checkpoint " + cp + " yet: starting afresh");
+    EXPECT_EQ(afresh.out, whole.out);
+    EXPECT_NE(run_program::read_file(cp).find("\nslices "), std::string::npos);
+    std::remove(cp.c_str());
+    const run_program::result_tp missing = run_program::run(grid + " --resume " + run_program::quoted(cp));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
     std::remove(cp.c_str());
 }
 

@@ -74,7 +74,7 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
     std::string arithmetic_word;  // as given: "compatible" or "specified" name one arithmetic
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word == "--help") {
+        if (word == "--help" || word == "-h") {
             options.action = scan_options_tp::action_tp::help;
             return options;
         }
@@ -147,6 +147,8 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
     if (seen_every && options.checkpoint_path.empty())
         throw option_error_tp("--checkpoint-every needs --checkpoint");
     options.refine = seen_refine;
+    options.n_steps_given = seen_steps;
+    options.n_bins_given = seen_bins;
     const bool compatible = options.chosen_arithmetic == arithmetic_tp::compatible;
     if (seen_refine && compatible)
         throw option_error_tp("--refine needs the accurate arithmetic, not --arithmetic " + arithmetic_word);

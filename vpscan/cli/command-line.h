@@ -38,17 +38,21 @@ struct scan_options_tp {
     std::string resume_path;      // --resume: the checkpoint to go on from; empty: none
     int checkpoint_seconds = default_checkpoint_seconds;
     bool refine = false;  // --refine: every bin's least s over the continuous families
+    bool n_steps_given = false, n_bins_given = false;  // by --steps, --bins
 
     // The chosen one, else accurate with --refine, else compatible for the
     // fixed grid and bins (whose table is pinned bit for bit) and accurate
     // everywhere else.
     arithmetic_tp arithmetic() const;
-    // The fixed table exactly: no comment line.
+    // The fixed table's grid, bins, arithmetic and digits.
     bool is_default_run() const;
-    // The fixed run itself, its progress text too (one thread, no checkpoints).
+    // The fixed run itself: its table and its progress text exactly (one
+    // thread, no checkpoints, no refinement). Every other run writes a
+    // comment line before its table and the progress of slices.
     bool is_fixed_run() const
     {
-        return is_default_run() && n_threads == 1 && checkpoint_path.empty() && resume_path.empty();
+        return is_default_run() && n_threads == 1 && checkpoint_path.empty() && resume_path.empty()
+               && !refine;
     }
 };
 

@@ -201,16 +201,20 @@ checkpoint_tp read_checkpoint(const std::string& path)
 void check_same_run(const checkpoint_tp& c, const std::string& version, std::int32_t n_steps,
                     std::int32_t n_bins, arithmetic_tp arithmetic)
 {
-    const auto refuse = [](const std::string& why) {
-        throw checkpoint_error_tp("it is of another run (" + why + ")");
+    // Every field that differs, in one line.
+    std::string why;
+    const auto differs = [&why](const std::string& field) {
+        why += (why.empty() ? "" : "; ") + field;
     };
     if (c.version != version)
-        refuse("vpscan " + c.version + ", not " + version);
+        differs("vpscan " + c.version + ", not " + version);
     if (c.n_steps != n_steps)
-        refuse(std::to_string(c.n_steps) + " steps, not " + std::to_string(n_steps));
+        differs(std::to_string(c.n_steps) + " steps, not " + std::to_string(n_steps));
     if (c.n_bins != n_bins)
-        refuse(std::to_string(c.n_bins) + " bins, not " + std::to_string(n_bins));
+        differs(std::to_string(c.n_bins) + " bins, not " + std::to_string(n_bins));
     if (c.arithmetic != arithmetic)
-        refuse(std::string(arithmetic_name(c.arithmetic)) + " arithmetic, not "
-               + arithmetic_name(arithmetic));
+        differs(std::string(arithmetic_name(c.arithmetic)) + " arithmetic, not "
+                + arithmetic_name(arithmetic));
+    if (!why.empty())
+        throw checkpoint_error_tp("it is of another run (" + why + ")");
 }

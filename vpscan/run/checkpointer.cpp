@@ -3,6 +3,9 @@
 #include "vpscan/run/checkpoint.h"
 #include "vpscan/run/interruption.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <iostream>
 #include <utility>
 
@@ -53,6 +56,31 @@ void checkpointer_tp::write_finished(const done_slices_tp& done)
         write(done);
     } catch (const checkpoint_error_tp& e) {
         std::cerr << "vpscan: " << e.what() << " (the table is complete)\n";
+    }
+}
+
+void settle_resume(scan_options_tp& options, bool speak)
+{
+    if (options.resume_path.empty())
+        return;
+    struct stat status {};
+    if (options.resume_path == options.checkpoint_path && ::stat(options.resume_path.c_str(), &status) != 0
+        && errno == ENOENT) {
+        if (speak)
+            std::cerr << "vpscan: no checkpoint " << options.resume_path << " yet: starting afresh\n";
+        options.resume_path.clear();
+        return;
+    }
+    try {
+        const checkpoint_tp c = read_checkpoint(options.resume_path);
+        if (!options.n_steps_given)
+            options.n_steps = c.n_steps;
+        if (!options.n_bins_given)
+            options.n_bins = c.n_bins;
+        if (!options.chosen_arithmetic)
+            options.chosen_arithmetic = c.arithmetic;
+    } catch (const checkpoint_error_tp&) {
+        // prepare() reads it again and says why it cannot.
     }
 }
 

@@ -36,6 +36,13 @@ private:
     clock_tp::time_point last_mb;
 };
 
+// Before the run, with --resume: the steps, bins and arithmetic that the
+// command line does not give are the checkpoint's; a file named by both
+// --checkpoint and --resume that does not exist yet starts the run afresh
+// (said on standard error where `speak`). A checkpoint that cannot be read
+// is left for prepare() to report.
+void settle_resume(scan_options_tp& options, bool speak);
+
 // Resumes (when asked) and writes the first checkpoint (when kept and
 // `writes`), before any work; false, with the message written, when either
 // fails.
