@@ -56,4 +56,49 @@ TEST(progress, clock_text)
     EXPECT_EQ(progress_tp::clock_text(100h + 1min), "100:01:00");
 }
 
+// The estimate follows this run's recent rate: slices of a grid differ in
+// cost, the first ones dearest.
+TEST(progress, time_left_from_the_recent_rate)
+{
+    const struct {
+        std::deque<progress_sample_tp> samples;
+        std::int32_t left;
+        std::optional<double> expected;
+    } cases[] = {
+        {{{0, 0}, {10, 10}, {20, 20}}, 10, 10.0},                    // a steady rate
+        {{{0, 0}, {30, 10}, {40, 30}, {50, 50}}, 50, 25.0},          // dear first slices: the last 12.5 s
+        {{{0, 0}, {10, 5}, {100, 6}, {130, 6}}, 4, 480.0},           // a dear slice at the end: 120 s a slice
+        {{{0, 0}, {10, 5}, {100, 5}, {130, 5}}, 5, 130.0},           // no slice in the window: since the start
+        {{{0, 0}, {5, 0}}, 10, std::nullopt},                        // nothing done yet
+        {{{0, 0}}, 10, std::nullopt},
+        {{{0, 0}, {3, 3}}, 0, 0.0},                                  // nothing left
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> left = seconds_left(c.samples, c.left);
+        ASSERT_EQ(left.has_value(), c.expected.has_value()) << c.samples.size() << " samples";
+        if (left) {
+            EXPECT_DOUBLE_EQ(*left, *c.expected) << c.samples.size() << " samples";
+        }
+    }
+}
+
+// A resumed run says how many slices came from the checkpoint, counts them
+// as done, and a checkpoint written is a line of the log.
+TEST(progress, a_resumed_run_and_its_checkpoints)
+{
+    std::ostringstream out;
+    progress_tp progress(out, "vpscan x", 10, 2, false, 0s, 4);
+    progress.update(6);
+    progress.note("checkpoint of 6 slices written to run.cp");
+    progress.finish();
+    EXPECT_EQ(out.str(), "vpscan x: 10 slices, 4 of them from the checkpoint, on 2 threads\n"
+                         "vpscan x: 6/10 slices, 60.0 %, 0:00:00 elapsed, about 0:00:00 left\n"
+                         "vpscan x: checkpoint of 6 slices written to run.cp\n"
+                         "vpscan x: done, 10 slices in 0:00:00\n");
+    std::ostringstream terminal;
+    progress_tp drawn(terminal, "vpscan x", 10, 2, true, 0s, 4);
+    EXPECT_EQ(terminal.str(), "vpscan x (4 of 10 slices from the checkpoint):\n\r4/10 slices, 40.0 %, "
+                              "0:00:00 elapsed\x1b[K");
+}
+
 }  // namespace

@@ -5,21 +5,48 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <ostream>
 #include <string>
+
+// One reading of a run's progress: seconds since its start, slices this run
+// has finished.
+struct progress_sample_tp {
+    double seconds;
+    std::int32_t done;
+};
+
+// Seconds left for `left` slices, at this run's own rate over its recent
+// past: the readings of the last quarter of the elapsed time (at least the
+// last ten seconds), or all of them where that window holds no finished
+// slice. Slices of a grid differ in cost with no profile common to grids:
+// one thread, accurate arithmetic, the first tenth of the slices took 13 %
+// (400 steps), 17 % (100, 200 steps) and 32 % (200 steps, 12 000 bins) of
+// the time, and the largest slice 4 to 15 times the mean; so the rate since
+// the start, which carries the dear first slices, overstates what is left,
+// and a recent rate follows the cost as it goes. Nothing before a slice is
+// done.
+std::optional<double> seconds_left(const std::deque<progress_sample_tp>& samples, std::int32_t left);
 
 class progress_tp {
 public:
     using clock_tp = std::chrono::steady_clock;
 
-    // description: what the run is ("vpscan 1.2.0, 400 steps, ..."); the
-    // stream is a terminal or not; plain lines come at most every plain_every.
+    // description: what the run is ("vpscan 1.2.0, 400 steps, ..."); of the
+    // total_slices, restored came from a checkpoint; the stream is a terminal
+    // or not; plain lines come at most every plain_every.
     progress_tp(std::ostream& out, std::string description, std::int32_t total_slices,
                 int n_threads, bool terminal,
-                clock_tp::duration plain_every = std::chrono::seconds(30));
+                clock_tp::duration plain_every = std::chrono::seconds(30),
+                std::int32_t restored = 0);
 
-    // slices_done of the total are finished; draws when it is time to.
+    // slices_done of the total are finished (the restored ones included);
+    // draws when it is time to.
     void update(std::int32_t slices_done);
+    // A line of its own about the run ("checkpoint of 37 slices written to
+    // FILE"), in a log at once; on a terminal above the rewritten line.
+    void note(const std::string& text);
     // All done: the last line, ended.
     void finish();
     // Stopped early: ends the line so that what follows starts on its own.
@@ -30,13 +57,16 @@ public:
 
 private:
     std::string status(std::int32_t slices_done, clock_tp::time_point now) const;
+    void record(std::int32_t slices_done, clock_tp::time_point now);
 
     std::ostream& out_mb;
     const std::string description_mb;
-    const std::int32_t total_mb;
+    const std::int32_t total_mb, restored_mb;
     const bool terminal_mb;
     const clock_tp::duration plain_every_mb;
     const clock_tp::time_point start_mb;
     clock_tp::time_point last_drawn_mb;
+    std::int32_t last_done_mb;
+    std::deque<progress_sample_tp> samples_mb;  // this run's readings, a second apart at least
     bool line_open_mb = false;  // a terminal line waits to be ended
 };

@@ -28,12 +28,14 @@ void checkpointer_tp::write(const done_slices_tp& done)
     write_checkpoint(path_mb, c);
 }
 
-void checkpointer_tp::write_periodic(const done_slices_tp& done)
+bool checkpointer_tp::write_periodic(const done_slices_tp& done)
 {
     try {
         write(done);
+        return true;
     } catch (const checkpoint_error_tp& e) {
         std::cerr << "\nvpscan: " << e.what() << " (the scan goes on)\n";
+        return false;
     }
 }
 

@@ -22,8 +22,8 @@ public:
     // Writes the done slices now; throws checkpoint_error_tp when it cannot.
     void write(const done_slices_tp& done);
     // A periodic one: a failure is reported and the scan goes on (the next
-    // one may succeed; the table does not depend on it).
-    void write_periodic(const done_slices_tp& done);
+    // one may succeed; the table does not depend on it). True when written.
+    bool write_periodic(const done_slices_tp& done);
     // The last one of an interrupted run, and what the user is told.
     void write_interrupted(const done_slices_tp& done, const char* signal_name);
     // The finished state too: resuming from it writes the table at once.

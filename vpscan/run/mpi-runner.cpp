@@ -37,7 +37,8 @@ scan_outcome_tp scan_over_ranks(min_s_vps_tp& store, const scan_options_tp& opti
     std::ostringstream elsewhere;  // the other ranks' progress goes nowhere
     progress_tp progress(root ? static_cast<std::ostream&>(std::cerr) : elsewhere,
                          description + ", " + std::to_string(world.size()) + " processes",
-                         done.n_steps(), n_threads, root && isatty(STDERR_FILENO) == 1);
+                         done.n_steps(), n_threads, root && isatty(STDERR_FILENO) == 1,
+                         std::chrono::seconds(30), done_before);
     shared_kept_tp shared(static_cast<std::size_t>(done.n_bins()));
     std::atomic<bool> stop{false};
     exchange_result_tp last{false, false, false, 0};
@@ -51,8 +52,9 @@ scan_outcome_tp scan_over_ranks(min_s_vps_tp& store, const scan_options_tp& opti
         progress.update(done_before + static_cast<std::int32_t>(last.slices_done));
         if (last.checkpoint) {
             const std::unique_ptr<done_slices_tp> all = gather_on_rank_0(done);
-            if (root)
-                checkpointer.write_periodic(*all);
+            if (root && checkpointer.write_periodic(*all))
+                progress.note("checkpoint of " + std::to_string(all->count()) + " slices written to "
+                              + checkpointer.path());
         }
         if (last.stop)
             stop = true;

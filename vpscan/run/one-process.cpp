@@ -25,7 +25,8 @@ scan_outcome_tp scan_in_one_process(min_s_vps_tp& store, const scan_options_tp& 
     const int n_threads = threads_of(options);
     const std::int32_t done_before = done.count();
     progress_tp progress(std::cerr, description, done.n_steps(),
-                         std::min(n_threads, done.n_steps()), isatty(STDERR_FILENO) == 1);
+                         std::min(n_threads, done.n_steps()), isatty(STDERR_FILENO) == 1,
+                         std::chrono::seconds(30), done_before);
     std::atomic<bool> stop{false};
     parallel_run_tp run;
     run.n_threads = n_threads;
@@ -36,8 +37,9 @@ scan_outcome_tp scan_in_one_process(min_s_vps_tp& store, const scan_options_tp& 
             return;
         }
         progress.update(done_before + slices_done);
-        if (checkpointer.due())
-            checkpointer.write_periodic(done);
+        if (checkpointer.due() && checkpointer.write_periodic(done))
+            progress.note("checkpoint of " + std::to_string(done.count()) + " slices written to "
+                          + checkpointer.path());
     };
     catch_interruptions();
     if (interrupted() || !sample_in_parallel(done, run)) {
