@@ -25,7 +25,7 @@ def simulator_records(args, rng):
     for i in range(args.records):
         t = (args.t0_steps + i + 1) * args.dt
         c_tilde = rng.random()
-        c = 0.5 + 0.5 * math.sin(0.01 * i) * rng.random()
+        c = 0.5 + 0.5 * math.sin(phase_step(args) * i) * rng.random()
         # A share of small amplitudes, spread over several decades.
         if rng.random() < args.small_share:
             c_tilde = 10.0 ** rng.uniform(-9, -4)
@@ -42,10 +42,24 @@ def simulator_records(args, rng):
 def plain_records(args, rng):
     """Yields the records of the plain stream: every number a plain decimal."""
     t = 0.0
+    noise = 0.0
     for i in range(args.records):
         t += 0.001
-        c = 0.5 + 0.5 * math.sin(0.01 * i) * rng.random()
+        if args.correlation is not None:
+            # |c_1|^2 as correlated noise about 1/2: an AR(1) series of lag-one
+            # correlation r and unit variance, scaled into [0, 1].
+            r = args.correlation
+            noise = r * noise + math.sqrt(1.0 - r * r) * rng.gauss(0.0, 1.0)
+            c = min(1.0, max(0.0, 0.5 + 0.1 * noise))
+        else:
+            c = 0.5 + 0.5 * math.sin(phase_step(args) * i) * rng.random()
         yield "%s %s %s %s\n" % (g6(t), g6(rng.random()), g6(c), g6(rng.random()))
+
+
+def phase_step(args):
+    """The |c_1|^2 signal's phase a record: 0.01 (a period of 628.3
+    records) unless --period gives a whole number of records."""
+    return 2.0 * math.pi / args.period if args.period else 0.01
 
 
 def share(text):
@@ -70,6 +84,12 @@ def parse_arguments(argv):
     parser.add_argument("--t0-steps", type=int, default=998900000,
                         help="steps before the first record, so that t passes 1e6 "
                              "(default 998900000: at dt 0.001 t starts at 998900 and passes 1e6 after 1.1 million records)")
+    parser.add_argument("--period", type=int, default=0,
+                        help="the |c_1|^2 signal's period in records, so that lines of that many "
+                             "values fit it (default: a phase of 0.01 a record, about 628.3 records)")
+    parser.add_argument("--correlation", type=share, default=None,
+                        help="with --plain: |c_1|^2 as correlated noise about 1/2, its lag-one "
+                             "correlation this (an AR(1) series), for blocking analyses")
     parser.add_argument("--negative-share", type=share, default=0.5,
                         help="the share of records whose g_1 is negative (default 0.5)")
     parser.add_argument("--small-share", type=share, default=0.05,

@@ -22,7 +22,7 @@ if (xlabel ne "") { set xlabel xlabel noenhanced } else { \
   if (dt > 0) { set xlabel "time" } else { set xlabel "element of the averaged line" } }
 # The x axis ends where the data ends (a single element gets a unit around it).
 if (width > 1) { set xrange [x(0):x(width - 1)] } else { set xrange [x(0) - 0.5 * (dt > 0 ? dt : 1):x(0) + 0.5 * (dt > 0 ? dt : 1)] }
-set style fill transparent solid 0.45 noborder
+set style fill transparent solid 0.7 noborder
 mean_title = blocks > 1 ? sprintf("mean of %d blocks", blocks) : "the one block"
 # The single blocks in colours of their own, lighter than the mean; the
 # first eight are named in the legend.
@@ -34,7 +34,7 @@ if (blocks > 1) {
   plot for [k=0:shown-1] summary using (x($1)):(column(5 + k)) with lines lw 0.8 \
          lc rgb block_colour(k) title block_title(k), \
        summary using (x($1)):3:4 with filledcurves lc rgb "#ee7733" title "± 1 standard error", \
-       summary using (x($1)):2 with lines lw 1.8 lc rgb "#0044aa" title mean_title
+       summary using (x($1)):2 with lines lw 0.8 lc rgb "#0044aa" title mean_title
 } else {
   plot summary using (x($1)):2 with lines lw 2 lc rgb "#114477" title mean_title
 }

@@ -1,6 +1,8 @@
 # gnuplot -c vpscan-convergence.gp PNG SERIES TITLE COUNT W H
-# SERIES holds COUNT blocks, each its label line and then vp and s of every
-# occupied bin; one series per block, points joined in vp order.
+# SERIES holds COUNT blocks, each its label line and then vp, s and the gap
+# above the last table's s of every occupied bin. Above, the least s of
+# each table, joined in vp order; below, each table's gap above the last on
+# a log scale (gaps below 1e-15, the figures' own rounding, left out).
 png = ARG1; series = ARG2; title = ARG3; count = int(ARG4); w = int(ARG5); h = int(ARG6)
 set terminal pngcairo size w,h font ",11"
 set output png
@@ -13,6 +15,23 @@ set ylabel "least s in the bin of vp"
 # Distinct colours and markers, from coarse to fine in the order given.
 colours = "#4477aa #ee6677 #228833 #ccbb44 #66ccee #aa3377 #bbbbbb #000000 #994455 #117733 #332288 #882255"
 markers = "7 5 9 13 11 4 6 8 10 12 14 1"
+set multiplot layout 2,1
 plot for [i=0:count-1] series index i using 1:2 with linespoints lw 1 \
      lc rgb word(colours, i + 1) pointtype int(word(markers, i + 1)) pointsize 0.5 \
      title columnheader(1)
+set logscale y
+set format y "10^{%L}"
+set title "each table's least s above the last table's, bin by bin" noenhanced
+set ylabel "s above the last table's"
+set datafile missing "-"
+if (count > 1) {
+  plot for [i=0:count-2] series index i using 1:($3 > 1e-15 ? $3 : NaN) with linespoints lw 1 \
+       lc rgb word(colours, i + 1) pointtype int(word(markers, i + 1)) pointsize 0.5 \
+       title columnheader(1)
+} else {
+  set label 1 "one table: no gap to draw" at graph 0.5, 0.5 center
+  unset key
+  set yrange [1e-16:1e-2]
+  plot 1e-30 notitle
+}
+unset multiplot

@@ -84,6 +84,12 @@ rm -rf "$work/out" && mkdir "$work/out"
   "$work/out/refined.png" --size 640x800 || fail "vpscan-refined of two grids"
 [ "$(png_size "$work/out/refined.png")" = 640x800 ] || fail "vpscan-refined: $(png_size "$work/out/refined.png")"
 [ "$(ls -A "$work/out")" = refined.png ] || fail "vpscan-refined: left behind: $(ls -A "$work/out")"
+# A table of many bins (markers thinned) and a refined one, each drawn.
+expect_png vpscan-frontier 1000x1100 "$work/grid-10-3000.table"
+expect_png vpscan-frontier 1000x1100 "$work/refined-10.table"
+rm -rf "$work/out" && mkdir "$work/out"
+"$source_dir/plots/vpscan-refined" "$work/refined-10.table" "$work/grid-10.table" "$work/out/refined.png" \
+  || fail "vpscan-refined again"
 refined_refusal() {  # status message arguments...
   local status=$1 message=$2 got=0 err
   shift 2
@@ -210,10 +216,44 @@ SUMMARY="$work/known.txt" awk -v keep=1 -f "$source_dir/plots/block-summary.awk"
 awk 'NR == 1 && ($2 != 4 || ($4 - $2 - sqrt(13 / 3)) ^ 2 > 1e-24 || $5 != 1) { exit 1 }' "$work/known.txt" \
   || fail "block summary of a known table: $(head -1 "$work/known.txt")"
 
+# The blocking analysis against what it must give: for an AR(1) series of
+# lag-one correlation r and standard deviation 0.1 over n records, the
+# standard error of the mean is 0.1 / sqrt(n) for blocks of one record and
+# 0.1 / sqrt(n) * sqrt((1 + r) / (1 - r)) once the blocks are far longer than
+# the correlation time; for uncorrelated records it stays at the first.
+python3 "$source_dir/bench/make-rcrd.py" 50000 --plain --correlation 0.9 > "$work/ar.rcrd"
+python3 "$source_dir/bench/make-rcrd.py" 50000 --plain --correlation 0 > "$work/white.rcrd"
+rm -rf "$work/out" && mkdir "$work/out"
+"$source_dir/plots/rcrdtable-blocking" "$work/ar.rcrd" "$work/out/blocking.png" --values "$work/ar.values" \
+  || fail "rcrdtable-blocking of a correlated stream"
+[ "$(png_size "$work/out/blocking.png")" = 1000x600 ] || fail "rcrdtable-blocking: $(png_size "$work/out/blocking.png")"
+"$source_dir/plots/rcrdtable-blocking" "$work/white.rcrd" "$work/out/white.png" --values "$work/white.values" \
+  || fail "rcrdtable-blocking of an uncorrelated stream"
+awk -v n=50000 'function off(x, want, by) { return x < want / by || x > want * by }
+  FNR == 1 { first[FILENAME] = $3 }
+  { last_b[FILENAME] = $1; last[FILENAME] = $3; if ($1 == 512) at512[FILENAME] = $3 }
+  END {
+    base = 0.1 / sqrt(n)
+    if (off(first[ARGV[1]], base, 1.15)) { print "AR(1), one record a block: " first[ARGV[1]] " not about " base; bad = 1 }
+    plateau = base * sqrt(1.9 / 0.1)
+    if (off(at512[ARGV[1]], plateau, 1.35)) { print "AR(1), 512 records a block: " at512[ARGV[1]] " not about " plateau; bad = 1 }
+    if (off(at512[ARGV[2]], base, 1.5)) { print "white noise, 512 records a block: " at512[ARGV[2]] " not about " base; bad = 1 }
+    exit bad
+  }' "$work/ar.values" "$work/white.values" || fail "rcrdtable-blocking: the standard errors are off"
+printf 'header\n1 2 3 4\n' > "$work/short.rcrd"
+err=$("$source_dir/plots/rcrdtable-blocking" "$work/short.rcrd" "$work/out/p.png" 2>&1) && fail "rcrdtable-blocking took 1 record"
+[[ "$err" == "rcrdtable-blocking: 1 records: a blocking analysis needs at least 32"* ]] || fail "rcrdtable-blocking, too short: \"$err\""
+printf 'header\n1 2 x 4\n' > "$work/word.rcrd"
+err=$("$source_dir/plots/rcrdtable-blocking" "$work/word.rcrd" "$work/out/p.png" 2>&1) && fail "rcrdtable-blocking took a word"
+[[ "$err" == "rcrdtable-blocking: record 1 (line 2): |c_1|^2 is not a number: x"* ]] || fail "rcrdtable-blocking, a word: \"$err\""
+[ "$(ls -A "$work/out")" = "blocking.png
+white.png" ] || fail "rcrdtable-blocking: left behind: $(ls -A "$work/out")"
+
 # --help is the usage, status 0.
 for script in vpscan-frontier rcrdtable-lines vpscan-convergence; do
   "$source_dir/plots/$script" --help | grep "^usage: $script TABLE" >/dev/null || fail "$script --help"
 done
+"$source_dir/plots/rcrdtable-blocking" --help | grep "^usage: rcrdtable-blocking RCRD" >/dev/null || fail "rcrdtable-blocking --help"
 
 [ "$failures" -eq 0 ] && echo "plots: all checks passed"
 exit "$failures"
