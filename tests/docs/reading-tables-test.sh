@@ -33,7 +33,7 @@ text = open(sys.argv[1], encoding='utf-8').read()
 section = text.split('## Reading the tables', 1)[1].split('\n## ', 1)[0]
 recipes = re.findall(r'<!-- recipe: ([\w-]+) -->\n```\w+\n(.*?)```', section, re.S)
 names = [name for name, _ in recipes]
-expected = ['vpscan-numpy', 'vpscan-pandas', 'rcrdtable-numpy', 'vpscan-gnuplot']
+expected = ['vpscan-numpy', 'vpscan-pandas', 'rcrdtable-numpy', 'rcrdtable-pandas', 'vpscan-gnuplot']
 if names != expected:
     sys.exit(f'recipes found: {names}, expected {expected}')
 for name, code in recipes:
@@ -75,6 +75,15 @@ exec(open('rcrdtable-numpy.recipe').read())
 check(lines.shape == (3, 5), f'shape {lines.shape}')
 for b, line in enumerate(block_lines):
     check([float(v) for v in line] == list(lines[b]), f'block {b}')
+check(all(abs(mean[j] - sum(float(l[j]) for l in block_lines) / 3) < 1e-15 for j in range(5)), 'mean')
+PY
+"$python" - <<'PY'
+exec(open('checks.py').read())
+RECIPE = 'rcrdtable-pandas'
+exec(open('rcrdtable-pandas.recipe').read())
+check(lines.shape == (3, 5), f'shape {lines.shape}: no empty column')
+for b, line in enumerate(block_lines):
+    check([float(v) for v in line] == list(lines.iloc[b]), f'block {b}')
 check(all(abs(mean[j] - sum(float(l[j]) for l in block_lines) / 3) < 1e-15 for j in range(5)), 'mean')
 PY
 gnuplot vpscan-gnuplot.recipe
