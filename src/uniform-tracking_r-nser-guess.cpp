@@ -24,6 +24,8 @@ uniform_tracking_tp::r_nser_guess_tp::r_nser_guess_tp(params_tp& params, const o
       p_1_mb{squared_magnitude(M0(1, 1))}, delta_p_mb{p_1_mb - p_0_mb},
       p_bar_mb{(p_1_mb + p_0_mb) / 2}
 {
+    // |p_1 - p_0| <= 1e-10: the outcomes cannot tell g apart (the message's
+    // sqrt(|M_11|) != sqrt(|M_00|) says the same of the operator's elements).
     if (approx_eq(delta_p_mb, 0, aprx_a, 1e-10))
         throw invalid_M_error_tp();
 }

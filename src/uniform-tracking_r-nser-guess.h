@@ -16,12 +16,17 @@
 // not clamped to [0, 1].
 class uniform_tracking_tp::r_nser_guess_tp : public uniform_tracking_tp::nser_guess_tp {
 public:
+    // Its message, fixed by the core's convention, speaks of sqrt(|M_11|) and
+    // sqrt(|M_00|); the check is on p_0 = |M0(0,0)|^2 and p_1 = |M0(1,1)|^2
+    // agreeing within 1e-10: then outcome 0 has the same probability
+    // (1 - g) p_0 + g p_1 = p_0 whatever g is, the outcomes carry nothing
+    // about g, and the estimate would divide by zero.
     class invalid_M_error_tp : public std::runtime_error {
     public:
         invalid_M_error_tp();
     };
 
-    // Refuses an M0 whose |p_1 - p_0| <= 1e-10 (the estimate divides by it).
+    // Refuses an M0 whose |p_1 - p_0| <= 1e-10 (see invalid_M_error_tp).
     r_nser_guess_tp(params_tp& params, const operator_tp& M0);
     ~r_nser_guess_tp() override;
 

@@ -2,19 +2,18 @@
 // parameter store and a measurement operator, runs it through the core on
 // outcomes drawn for a known weight g, and checks the estimate. It is what a
 // simulator built against the toolkit does, through either way of using it;
-// the part between the markers is the README's example.
-#include "measurement.h"
-
-#include <cmath>
-#include <random>
-
+// the part between the markers, the whole program, is docs/seriesguess.md's
+// example.
 // [using the strategy]
+#include "measurement.h"                     // the stand-in core's outcomes (draw_outcome)
 #include "params.h"                          // the core's parameter store
 #include "uniform-tracking.h"                // the core's tracking
 #include "uniform-tracking_r-nser-guess.h"   // the strategy (brings h2.h: operator_tp)
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 
 // The strategy reads its series length N from the section "r-n-series-guess"
@@ -34,7 +33,6 @@ std::unique_ptr<uniform_tracking_tp::r_nser_guess_tp> make_strategy(params_tp& p
         return nullptr;
     }
 }
-// [end]
 
 int main()
 {
@@ -54,6 +52,9 @@ int main()
         return 1;
     }
 
+    // The core's tracking owns the strategy; each outcome (0 or 1, drawn
+    // here by the stand-in core for the weight g_true) is handed to it, and
+    // the estimate is g = (r - p_0) / (p_1 - p_0) over the last N outcomes.
     uniform_tracking_tp tracking(std::move(strategy));
     std::mt19937_64 generator(20261216);
     for (unsigned i = 0; i < N; ++i)
@@ -70,3 +71,4 @@ int main()
     }
     return 0;
 }
+// [end]
