@@ -47,7 +47,7 @@ int scan(scan_options_tp options, const processes_tp& processes)
         warn_about_the_compatible_arithmetic(options);
     const std::string description = run_description(options, QAVRIN_VERSION);
     try {
-        min_s_vps_tp store(options.n_steps, options.n_bins, options.arithmetic());
+        min_s_vps_tp store(options.n_steps, options.n_bins, options.arithmetic(), options.vp_max);
         const bool fixed = options.is_fixed_run() && processes.size() == 1;
         if (fixed) {
             store.sample();
@@ -88,9 +88,11 @@ int evaluate(const scan_options_tp& options)
     std::ostringstream comment;
     comment << "vpscan " << QAVRIN_VERSION << ", figures of standard input's rows, "
             << options.n_bins << " bins, accurate arithmetic";
+    if (options.vp_max != 1)
+        comment << ", vp up to " << options.vp_max_text;
     const int status = frontier::evaluate_rows(std::cin, std::cout, std::cerr,
                                                static_cast<std::size_t>(options.n_bins),
-                                               options.digits, comment.str());
+                                               options.vp_max, options.digits, comment.str());
     return status != 0 ? status : finish_output("the table");
 }
 

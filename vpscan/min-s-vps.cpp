@@ -7,16 +7,27 @@
 #include <iostream>
 #include <limits>
 
-min_s_vps_tp::min_s_vps_tp(std::int32_t n_steps, std::int32_t n_bins, arithmetic_tp arithmetic)
+min_s_vps_tp::min_s_vps_tp(std::int32_t n_steps, std::int32_t n_bins, arithmetic_tp arithmetic,
+                           double vp_max)
     // A negative count becomes a size beyond max_size(): std::length_error.
     : n_steps_mb{n_steps}, bins_mb(static_cast<std::size_t>(static_cast<std::int64_t>(n_bins))),
-      arithmetic_mb{arithmetic}
+      arithmetic_mb{arithmetic}, vp_max_mb{vp_max}
 {
 }
 
 std::optional<std::int32_t> min_s_vps_tp::bin_index(double vp) const
 {
-    return bin_index_of(vp, bins_mb.size());
+    return bin_index_of(vp, bins_mb.size(), vp_max_mb);
+}
+
+double min_s_vps_tp::bin_scale() const
+{
+    return static_cast<double>(bin_factor(bins_mb.size(), vp_max_mb));
+}
+
+long double bin_factor(std::size_t bin_count, double vp_max)
+{
+    return (static_cast<long double>(bin_count) - 1) / vp_max;
 }
 
 std::vector<double> min_s_vps_tp::kept_s() const
@@ -28,15 +39,16 @@ std::vector<double> min_s_vps_tp::kept_s() const
     return s;
 }
 
-std::optional<std::int32_t> bin_index_of(double vp, std::size_t bin_count)
+std::optional<std::int32_t> bin_index_of(double vp, std::size_t bin_count, double vp_max)
 {
     if (bin_count == 0)
         return std::nullopt;
     const auto n_bins = static_cast<long double>(bin_count);
-    // The factor is B - 1, so that vp = 1 lands in the last bin. For B = 1000
-    // and vp in [0, 1] product and sum are exact in extended precision, which
-    // keeps a vp just below a bin edge in the lower bin.
-    const long double x = static_cast<long double>(vp) * (n_bins - 1) + 0.5L;
+    // The factor is (B - 1) / vp_max, so that vp = vp_max lands in the last
+    // bin. For vp_max = 1 it is B - 1 exactly, and for B = 1000 and vp in
+    // [0, 1] product and sum are exact in extended precision, which keeps a vp
+    // just below a bin edge in the lower bin.
+    const long double x = static_cast<long double>(vp) * bin_factor(bin_count, vp_max) + 0.5L;
     // Also false for a NaN; inside the range the truncation is defined.
     if (!(x > -1 && x < n_bins))
         return std::nullopt;

@@ -20,11 +20,13 @@ public:
     std::vector<std::unique_ptr<s_vp_tp>> bins_mb;
     // How the figures of every offered configuration are evaluated.
     arithmetic_tp arithmetic_mb;
+    // The bins spread over vp from 0 to vp_max_mb (1: the fixed run's).
+    double vp_max_mb;
 
     // B = n_bins bins, all empty. A negative n_bins fails with the vector's
     // std::length_error; n_bins = 0 makes a store that takes nothing.
     min_s_vps_tp(std::int32_t n_steps, std::int32_t n_bins,
-                 arithmetic_tp arithmetic = arithmetic_tp::compatible);
+                 arithmetic_tp arithmetic = arithmetic_tp::compatible, double vp_max = 1);
 
     min_s_vps_tp(const min_s_vps_tp&) = delete;
     min_s_vps_tp& operator=(const min_s_vps_tp&) = delete;
@@ -55,13 +57,21 @@ public:
     // The s of every bin's kept record, +inf where the bin is empty.
     std::vector<double> kept_s() const;
 
-    // The bin of a figure vp: trunc(vp * (B - 1) + 0.5) in extended precision,
-    // or nothing when that falls outside 0 ... B - 1.
+    // The bin of a figure vp: trunc(vp * (B - 1) / vp_max + 0.5) in extended
+    // precision, or nothing when that falls outside 0 ... B - 1.
     std::optional<std::int32_t> bin_index(double vp) const;
+
+    // (B - 1) / vp_max rounded to double: the screen's scale from vp to bins.
+    double bin_scale() const;
 };
 
-// The bin of a figure vp among bin_count bins, by the store's rule above.
-std::optional<std::int32_t> bin_index_of(double vp, std::size_t bin_count);
+// The bin of a figure vp among bin_count bins over [0, vp_max], by the
+// store's rule above.
+std::optional<std::int32_t> bin_index_of(double vp, std::size_t bin_count, double vp_max = 1);
+
+// (bin_count - 1) / vp_max in extended precision: the factor of the bin
+// rule (for vp_max = 1 exactly bin_count - 1).
+long double bin_factor(std::size_t bin_count, double vp_max);
 
 // The table's header line, and one of its lines (in the stream's own
 // number format): bin, vp, s and the eight amplitudes and parameters.

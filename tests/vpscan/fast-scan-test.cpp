@@ -53,6 +53,30 @@ TEST_P(whole_grid, equals_literal_offers)
         }
 }
 
+// Bins spread over [0, vp_max] (--vp-max): the screen's scale (B - 1) / vp_max
+// is then not a whole number and reaches bins as narrow as 12 000 over
+// [0, 1] and narrower; vp_max below 1/12 leaves configurations beyond the
+// last bin, which the store drops. Every path, both arithmetics.
+TEST_P(whole_grid, bins_over_part_of_the_vp_range_equal_literal_offers)
+{
+    const arithmetic_tp arithmetic = GetParam();
+    const std::vector<simd_path_tp> paths = supported_paths();
+    for (int n_steps : {6, 11})
+        for (int n_bins : {7, 1000, 12000})
+            for (double vp_max : {0.0834, 0.05, 0.01}) {
+                min_s_vps_tp literal(n_steps, n_bins, arithmetic, vp_max);
+                offer_all_literally(literal, n_steps);
+                for (simd_path_tp path : paths) {
+                    min_s_vps_tp fast(n_steps, n_bins, arithmetic, vp_max);
+                    for (int i_a_0 = 0; i_a_0 < n_steps; ++i_a_0)
+                        scan_slice(fast, n_steps, i_a_0, path);
+                    ASSERT_TRUE(store_equality::stores_equal(literal, fast))
+                        << n_steps << " steps, " << n_bins << " bins over vp up to " << vp_max << ", "
+                        << simd_path_name(path) << ", " << arithmetic_name(arithmetic) << " arithmetic";
+                }
+            }
+}
+
 // One slice after others: the fast slice must reproduce the literal one from
 // a store that is already filled, where most groups are skipped by bounds.
 TEST_P(whole_grid, slice_on_a_filled_store)

@@ -63,7 +63,7 @@ TEST(frontier_program, refused_before_any_work)
          "vpscan: --refine needs the accurate arithmetic, not --arithmetic specified"},
         {"--refine --refine", 2, "vpscan: --refine is given more than once"},
         {"--refine=yes", 2, "vpscan: --refine takes no value"},
-        {"--evaluate --steps 30", 2, "vpscan: --evaluate takes only --bins, --digits and --arithmetic accurate"},
+        {"--evaluate --steps 30", 2, "vpscan: --evaluate takes only --bins, --vp-max, --digits and --arithmetic accurate"},
         {"--evaluate --arithmetic specified", 2,
          "vpscan: --evaluate uses the accurate arithmetic, not --arithmetic specified"},
         {"--evaluate < " + bad_rows, 1,

@@ -207,7 +207,7 @@ TEST(vpscan_program, help_and_version)
     const run_program::result_tp help = run_program::run(vpscan + " --steps 40 --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("usage: vpscan [--steps N] [--bins B] [--arithmetic compatible|accurate]", 0), 0u);
+    EXPECT_EQ(help.out.rfind("usage: vpscan [--steps N] [--bins B] [--vp-max V] [--arithmetic compatible|accurate]", 0), 0u);
     EXPECT_EQ(help.out.back(), '\n');
     const run_program::result_tp version = run_program::run(vpscan + " --version");
     EXPECT_EQ(version.status, 0);
@@ -587,6 +587,55 @@ TEST(vpscan_program, resume_takes_the_checkpoints_settings)
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
     std::remove(cp.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// --vp-max: the bins over [0, V], said in the comment line, the same table on
+// threads and after a resume (the checkpoint keeps V; a resume of another V
+// is refused), the refined table and --evaluate by the same bins; values
+// outside 0.01 to 1 refused.
+TEST(vpscan_program, bins_over_part_of_the_vp_range)
+{
+    const std::string grid = vpscan + " --steps 30 --bins 500 --vp-max 0.0834 --digits 17";
+    const run_program::result_tp one = run_program::run(grid);
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(first_line(one.out), "# " + description(30, 500, "accurate") + ", vp up to 0.0834");
+    // The top bin, vp = 1/12, is near the last of 500 bins over [0, 0.0834].
+    std::istringstream lines(one.out);
+    int last = -1;
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#')
+            last = std::stoi(line);
+    EXPECT_EQ(last, static_cast<int>((1.0 / 12) * 499 / 0.0834 + 0.5));
+    EXPECT_EQ(run_program::run(grid + " --threads 3").out, one.out);
+    const std::string cp = ::testing::TempDir() + "vp-max.cp";
+    ASSERT_EQ(run_program::run(grid + " --checkpoint " + run_program::quoted(cp)).status, 0);
+    EXPECT_NE(run_program::read_file(cp).find("\nvp-max 0.083400000000000002\n"), std::string::npos);
+    const run_program::result_tp resumed = run_program::run(vpscan + " --digits 17 --resume " + run_program::quoted(cp));
+    EXPECT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(after_first_line(resumed.out), after_first_line(one.out));
+    const run_program::result_tp other = run_program::run(grid.substr(0, grid.find(" --vp-max")) + " --vp-max 0.09 --resume " + run_program::quoted(cp));
+    EXPECT_EQ(other.status, 1);
+    EXPECT_NE(other.err.find("bins over vp up to 0.083400000000000002, not 0.089999999999999997"), std::string::npos) << other.err;
+    std::remove(cp.c_str());
+    // The refined rows stay in their bins of the same rule, as --evaluate reads them.
+    const run_program::result_tp refined = run_program::run(grid + " --refine");
+    ASSERT_EQ(refined.status, 0) << refined.err;
+    const std::string table = ::testing::TempDir() + "vp-max-refined.txt";
+    std::ofstream(table) << refined.out;
+    const run_program::result_tp evaluated =
+        run_program::run(vpscan + " --evaluate --bins 500 --vp-max 0.0834 --digits 17 < " + run_program::quoted(table));
+    EXPECT_EQ(evaluated.status, 0) << evaluated.err;
+    EXPECT_EQ(after_first_line(after_first_line(evaluated.out)), after_first_line(after_first_line(refined.out)));
+    std::remove(table.c_str());
+    for (const char* bad : {"0", "0.005", "1.5", "x", "nan", "-0.1"}) {
+        const run_program::result_tp r = run_program::run(vpscan + " --vp-max " + bad);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(first_line(r.err).rfind("vpscan: --vp-max: ", 0), 0u) << bad << ": " << r.err;
+    }
 }
 
 }  // namespace

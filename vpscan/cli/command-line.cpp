@@ -32,6 +32,24 @@ std::int64_t whole_number(std::string_view option, const std::string& text, std:
     return value;
 }
 
+// A decimal number (digits, an optional point and fraction, an optional
+// exponent) within [low, high].
+double decimal_number(std::string_view option, const std::string& text, double low, double high)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(begin, &end);
+    const bool plain = !text.empty() && text.find_first_not_of("0123456789.eE+-") == std::string::npos;
+    if (!plain || end != begin + text.size() || !std::isfinite(value))
+        throw option_error_tp(std::string(option) + ": '" + text + "' is not a decimal number");
+    if (!(value >= low && value <= high)) {
+        std::ostringstream range;
+        range << std::string(option) << ": " << text << " is out of range (" << low << " to " << high << ")";
+        throw option_error_tp(range.str());
+    }
+    return value;
+}
+
 // A file's name: anything but empty.
 std::string file_name(std::string_view option, const std::string& text)
 {
@@ -55,13 +73,14 @@ arithmetic_tp scan_options_tp::arithmetic() const
         return *chosen_arithmetic;
     if (refine || action == action_tp::evaluate)
         return arithmetic_tp::accurate;
-    return n_steps == default_n_steps && n_bins == default_n_bins ? arithmetic_tp::compatible
-                                                                  : arithmetic_tp::accurate;
+    return n_steps == default_n_steps && n_bins == default_n_bins && vp_max == 1
+               ? arithmetic_tp::compatible
+               : arithmetic_tp::accurate;
 }
 
 bool scan_options_tp::is_default_run() const
 {
-    return n_steps == default_n_steps && n_bins == default_n_bins
+    return n_steps == default_n_steps && n_bins == default_n_bins && vp_max == 1
            && arithmetic() == arithmetic_tp::compatible && digits == default_digits;
 }
 
@@ -70,7 +89,7 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
     scan_options_tp options;
     bool seen_steps = false, seen_bins = false, seen_digits = false, seen_threads = false,
          seen_checkpoint = false, seen_resume = false, seen_every = false, seen_refine = false,
-         seen_evaluate = false;
+         seen_evaluate = false, seen_vp_max = false;
     std::string arithmetic_word;  // as given: "compatible" or "specified" name one arithmetic
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
@@ -110,6 +129,8 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
             seen = &seen_resume;
         else if (name == "--checkpoint-every")
             seen = &seen_every;
+        else if (name == "--vp-max")
+            seen = &seen_vp_max;
         else if (name != "--arithmetic")
             throw option_error_tp("unknown option '" + name + "'");
         std::string value;
@@ -136,7 +157,10 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
             options.checkpoint_path = file_name(name, value);
         else if (name == "--resume")
             options.resume_path = file_name(name, value);
-        else if (name == "--checkpoint-every")
+        else if (name == "--vp-max") {
+            options.vp_max = decimal_number(name, value, min_vp_max, max_vp_max);
+            options.vp_max_text = value;
+        } else if (name == "--checkpoint-every")
             options.checkpoint_seconds =
                 static_cast<int>(whole_number(name, value, 1, max_checkpoint_seconds));
         else {
@@ -154,7 +178,7 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
         throw option_error_tp("--refine needs the accurate arithmetic, not --arithmetic " + arithmetic_word);
     if (seen_evaluate) {
         if (seen_steps || seen_threads || seen_checkpoint || seen_resume || seen_refine)
-            throw option_error_tp("--evaluate takes only --bins, --digits and --arithmetic accurate");
+            throw option_error_tp("--evaluate takes only --bins, --vp-max, --digits and --arithmetic accurate");
         if (compatible)
             throw option_error_tp("--evaluate uses the accurate arithmetic, not --arithmetic "
                                   + arithmetic_word);
@@ -166,10 +190,11 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
 std::string usage_text()
 {
     std::ostringstream text;
-    text << "usage: vpscan [--steps N] [--bins B] [--arithmetic compatible|accurate] [--digits D]\n"
-            "              [--refine] [--threads T] [--checkpoint FILE [--checkpoint-every SECONDS]]\n"
-            "              [--resume FILE] [--help] [--version]\n"
-            "       vpscan --evaluate [--bins B] [--digits D] < rows\n"
+    text << "usage: vpscan [--steps N] [--bins B] [--vp-max V] [--arithmetic compatible|accurate]\n"
+            "              [--digits D] [--refine] [--threads T]\n"
+            "              [--checkpoint FILE [--checkpoint-every SECONDS]] [--resume FILE]\n"
+            "              [--help] [--version]\n"
+            "       vpscan --evaluate [--bins B] [--vp-max V] [--digits D] < rows\n"
             "Keeps, for every bin of the figure vp, the configuration of the grid with the\n"
             "least s, and writes them as a table to standard output; progress goes to\n"
             "standard error. Without options: the fixed grid search of 100 steps and 1000\n"
@@ -180,6 +205,8 @@ std::string usage_text()
             "  --bins B        bins of vp, "
          << min_n_bins << " to " << max_n_bins << " (default " << default_n_bins
          << ")\n"
+            "  --vp-max V      the bins spread over vp from 0 to V, 0.01 to 1 (default 1;\n"
+            "                  vp never exceeds 1/12, so --vp-max 0.0834 wastes no bins)\n"
             "  --arithmetic A  compatible: the rounding that reproduces the fixed table and\n"
             "                  stored tables bit for bit ('specified', its earlier name,\n"
             "                  is taken too);\n"
@@ -216,6 +243,8 @@ std::string run_description(const scan_options_tp& options, const char* version)
     std::ostringstream text;
     text << "vpscan " << version << ", " << options.n_steps << " steps, " << options.n_bins
          << " bins, " << arithmetic_name(options.arithmetic()) << " arithmetic";
+    if (options.vp_max != 1)
+        text << ", vp up to " << options.vp_max_text;
     if (options.refine)
         text << ", refined";
     return text.str();

@@ -21,7 +21,10 @@ inline constexpr int default_digits = 6;  // the output streams' own default
 inline constexpr std::int32_t min_n_steps = 2, max_n_steps = 1000000;
 inline constexpr std::int32_t min_n_bins = 1, max_n_bins = 100000000;
 inline constexpr int min_digits = 1, max_digits = 17;
-inline constexpr int max_threads = 1024;  // --threads 0: every processor the process may use
+inline constexpr int max_threads = 1024;
+// --vp-max: the bins over [0, V]. At least 0.01 keeps (B - 1) / V below 2^34,
+// which the screen's margins need (vpscan/scan/bin-screen.h).
+inline constexpr double min_vp_max = 0.01, max_vp_max = 1;  // --threads 0: every processor the process may use
 // --checkpoint-every: seconds between checkpoints.
 inline constexpr int default_checkpoint_seconds = 300, max_checkpoint_seconds = 86400;
 
@@ -39,6 +42,8 @@ struct scan_options_tp {
     int checkpoint_seconds = default_checkpoint_seconds;
     bool refine = false;  // --refine: every bin's least s over the continuous families
     bool n_steps_given = false, n_bins_given = false;  // by --steps, --bins
+    double vp_max = 1;       // --vp-max: the bins spread over vp from 0 to it
+    std::string vp_max_text;  // as given, for the comment line; empty: not given
 
     // The chosen one, else accurate with --refine, else compatible for the
     // fixed grid and bins (whose table is pinned bit for bit) and accurate

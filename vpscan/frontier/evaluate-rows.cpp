@@ -84,7 +84,7 @@ parsed_tp parse_line(std::string_view line)
 }  // namespace
 
 int evaluate_rows(std::istream& in, std::ostream& out, std::ostream& error, std::size_t n_bins,
-                  int digits, const std::string& comment)
+                  double vp_max, int digits, const std::string& comment)
 {
     std::ostringstream table;
     table.precision(digits);
@@ -102,7 +102,7 @@ int evaluate_rows(std::istream& in, std::ostream& out, std::ostream& error, std:
             return 1;
         }
         const figures_tp f = figures_of(p.c);
-        const std::optional<std::int32_t> k = bin_index_of(f.vp, n_bins);
+        const std::optional<std::int32_t> k = bin_index_of(f.vp, n_bins, vp_max);
         write_table_line(table, k ? *k : -1, f.vp, f.s, p.c.a, p.c.b, p.c.beta, p.c.gamma);
     }
     if (in.bad()) {

@@ -15,13 +15,13 @@ namespace frontier {
 // separated by blanks or tabs, each a number in [0, 1]. Writes `comment` as
 // a comment line, the table's header and, for every configuration, a table
 // line with the accurate s and vp; the entry is the bin of vp among n_bins
-// bins, or -1 where vp lies outside them. Numbers with `digits` significant
+// bins over [0, vp_max], or -1 where vp lies outside them. Numbers with `digits` significant
 // digits.
 //
 // Everything is written only once the whole input has been read: on a
 // malformed line `out` gets nothing, `error` gets one message naming the
 // line, and the result is 1; else 0.
 int evaluate_rows(std::istream& in, std::ostream& out, std::ostream& error, std::size_t n_bins,
-                  int digits, const std::string& comment);
+                  double vp_max, int digits, const std::string& comment);
 
 }  // namespace frontier

@@ -30,11 +30,11 @@ struct bin_range_tp {
     ld low, high;
 };
 
-bin_range_tp range_of(std::int32_t k, std::size_t n_bins)
+bin_range_tp range_of(std::int32_t k, std::size_t n_bins, double vp_max)
 {
     if (n_bins <= 1)
         return {-HUGE_VALL, HUGE_VALL};
-    const ld width = 1.0L / (static_cast<ld>(n_bins) - 1);
+    const ld width = 1.0L / bin_factor(n_bins, vp_max);
     return {(k == 0 ? -1.5L : k - 0.5L) * width, (k + 0.5L) * width};
 }
 
@@ -146,11 +146,11 @@ angles_tp onto_high_edge(angles_tp u, evaluator_tp& e)
 }
 
 std::optional<row_tp> row_in_bin(family_tp family, const angles_tp& u, std::int32_t k,
-                                 std::size_t n_bins)
+                                 std::size_t n_bins, double vp_max)
 {
     const configuration_tp c = configuration_at(family, u);
     const figures_tp f = figures_of(c);
-    if (bin_index_of(f.vp, n_bins) != k)
+    if (bin_index_of(f.vp, n_bins, vp_max) != k)
         return std::nullopt;
     return row_tp{c, family, f.s, f.vp};
 }
@@ -166,10 +166,10 @@ family_tp refined_family(family_tp family)
 // The least s the refinement reaches in bin k from one start, or nothing
 // when no feasible point came out.
 std::optional<row_tp> refine_from(const row_tp& start, family_tp family, std::int32_t k,
-                                  std::size_t n_bins, std::int64_t* evaluations)
+                                  std::size_t n_bins, double vp_max, std::int64_t* evaluations)
 {
     family = refined_family(family);
-    const bin_range_tp range = range_of(k, n_bins);
+    const bin_range_tp range = range_of(k, n_bins, vp_max);
     evaluator_tp e;
     // Targets a few units of 2^-52 inside the bin: the doubles written and
     // figures_of's 2^-52 move vp by less, and the s given away is below 1e-15.
@@ -184,7 +184,7 @@ std::optional<row_tp> refine_from(const row_tp& start, family_tp family, std::in
         e.high = range.high - inset;
         e.valid = false;
         u = onto_high_edge(minimise(u, e), e);
-        found = row_in_bin(family, u, k, n_bins);
+        found = row_in_bin(family, u, k, n_bins, vp_max);
     }
     if (evaluations)
         *evaluations += e.evaluations;
@@ -203,7 +203,8 @@ std::vector<std::optional<row_tp>> rows_of(const min_s_vps_tp& store)
 }
 
 std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp>>& rows,
-                                          int n_threads, refine_statistics_tp* statistics)
+                                          int n_threads, refine_statistics_tp* statistics,
+                                          double vp_max)
 {
     const std::size_t n_bins = rows.size();
     std::vector<std::optional<row_tp>> best = rows;
@@ -238,7 +239,7 @@ std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp
                 for (const row_tp* start : from) {
                     ++my_starts;
                     const std::optional<row_tp> r = refine_from(
-                        *start, family, static_cast<std::int32_t>(k), n_bins, &my_evaluations);
+                        *start, family, static_cast<std::int32_t>(k), n_bins, vp_max, &my_evaluations);
                     if (r && r->s < best[k]->s) {
                         best[k] = r;
                         lowered_now[k] = 1;
@@ -249,7 +250,8 @@ std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp
                 if (pass == 0 && family == family_tp::equal_index && best[k]->s > 0) {
                     const configuration_tp c = member_of(family_tp::equal_index, 0, 0, 0, 0, 0);
                     const figures_tp f = figures_of(c);
-                    if (bin_index_of(f.vp, n_bins) == static_cast<std::int32_t>(k) && f.s < best[k]->s) {
+                    if (bin_index_of(f.vp, n_bins, vp_max) == static_cast<std::int32_t>(k)
+                        && f.s < best[k]->s) {
                         best[k] = row_tp{c, family, f.s, f.vp};
                         lowered_now[k] = 1;
                     }

@@ -37,8 +37,10 @@ struct refine_statistics_tp {
 // store's bin rule), so that no bin gets worse; empty bins stay empty. The
 // rows must carry the accurate arithmetic's figures. The result is the same
 // for every n_threads (>= 1).
+// The bins spread over vp from 0 to vp_max, as the store's.
 std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp>>& rows,
-                                          int n_threads, refine_statistics_tp* statistics = nullptr);
+                                          int n_threads, refine_statistics_tp* statistics = nullptr,
+                                          double vp_max = 1);
 
 // The table lines of the rows (the header is the caller's), flushed after
 // each, in the stream's number format.

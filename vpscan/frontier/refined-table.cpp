@@ -17,7 +17,7 @@ void write_refined_table(const min_s_vps_tp& store, int n_threads)
               << (n_threads == 1 ? " thread\n" : " threads\n") << std::flush;
     const auto start = std::chrono::steady_clock::now();
     frontier::refine_statistics_tp statistics;
-    const auto refined = frontier::refine(rows, n_threads, &statistics);
+    const auto refined = frontier::refine(rows, n_threads, &statistics, store.vp_max_mb);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     char time[32];
     std::snprintf(time, sizeof time, "%.2f", seconds.count());

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -69,6 +70,11 @@ std::string checkpoint_text(const checkpoint_tp& c)
     text += "steps " + std::to_string(c.n_steps) + '\n';
     text += "bins " + std::to_string(c.n_bins) + '\n';
     text += std::string("arithmetic ") + arithmetic_name(c.arithmetic) + '\n';
+    if (c.vp_max != 1) {
+        char vp_max[40];
+        std::snprintf(vp_max, sizeof vp_max, "vp-max %.17g\n", c.vp_max);
+        text += vp_max;
+    }
     text += "slices ";
     for (std::uint8_t done : c.slices)
         text += done ? '1' : '0';
@@ -113,7 +119,19 @@ checkpoint_tp parse_checkpoint(const std::string& text)
     if (!named)
         throw checkpoint_error_tp("it is damaged (unknown arithmetic '" + arithmetic + "')");
     c.arithmetic = *named;
-    const std::string slices = field(in, "slices");
+    std::string slices_line;
+    next_line(in, slices_line, "slices");
+    if (slices_line.rfind("vp-max ", 0) == 0) {
+        const std::string text = slices_line.substr(7);
+        char* end = nullptr;
+        c.vp_max = std::strtod(text.c_str(), &end);
+        if (text.empty() || end != text.c_str() + text.size() || !(c.vp_max >= 0.01 && c.vp_max <= 1))
+            throw checkpoint_error_tp("it is damaged (vp-max is not a number from 0.01 to 1)");
+        next_line(in, slices_line, "slices");
+    }
+    if (slices_line.rfind("slices ", 0) != 0)
+        throw checkpoint_error_tp("it is damaged (expected the slices line)");
+    const std::string slices = slices_line.substr(7);
     if (slices.size() != static_cast<std::size_t>(c.n_steps)
         || slices.find_first_not_of("01") != std::string::npos)
         throw checkpoint_error_tp("it is damaged (the slices do not match the steps)");
@@ -199,7 +217,7 @@ checkpoint_tp read_checkpoint(const std::string& path)
 }
 
 void check_same_run(const checkpoint_tp& c, const std::string& version, std::int32_t n_steps,
-                    std::int32_t n_bins, arithmetic_tp arithmetic)
+                    std::int32_t n_bins, arithmetic_tp arithmetic, double vp_max)
 {
     // Every field that differs, in one line.
     std::string why;
@@ -215,6 +233,11 @@ void check_same_run(const checkpoint_tp& c, const std::string& version, std::int
     if (c.arithmetic != arithmetic)
         differs(std::string(arithmetic_name(c.arithmetic)) + " arithmetic, not "
                 + arithmetic_name(arithmetic));
+    if (c.vp_max != vp_max) {
+        char text[80];
+        std::snprintf(text, sizeof text, "bins over vp up to %.17g, not %.17g", c.vp_max, vp_max);
+        differs(text);
+    }
     if (!why.empty())
         throw checkpoint_error_tp("it is of another run (" + why + ")");
 }

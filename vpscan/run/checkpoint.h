@@ -10,6 +10,8 @@
 //   steps 400
 //   bins 12000
 //   arithmetic accurate
+//   vp-max 0.0834             only where the bins do not spread over [0, 1]:
+//                             the value as %.17g writes it, read back exactly
 //   slices 0110...            one digit per slice, 1: done
 //   records 84                then that many lines "bin i_a_0 i_b_0 i_beta_0 i_beta_1 i_gamma_0 i_gamma_1"
 //   checksum 0123456789abcdef FNV-1a (64 bits) of every byte before this line
@@ -28,6 +30,7 @@ struct checkpoint_tp {
     std::int32_t n_steps = 0;
     std::int32_t n_bins = 0;
     arithmetic_tp arithmetic = arithmetic_tp::compatible;
+    double vp_max = 1;  // the bins over [0, vp_max]
     std::vector<std::uint8_t> slices;  // one per slice, 1: done
     std::vector<kept_record_tp> records;
 };
@@ -53,7 +56,8 @@ checkpoint_tp read_checkpoint(const std::string& path);
 
 // Refuses (checkpoint_error_tp) a checkpoint of another run.
 void check_same_run(const checkpoint_tp& checkpoint, const std::string& version,
-                    std::int32_t n_steps, std::int32_t n_bins, arithmetic_tp arithmetic);
+                    std::int32_t n_steps, std::int32_t n_bins, arithmetic_tp arithmetic,
+                    double vp_max = 1);
 
 // FNV-1a, 64 bits.
 std::uint64_t fnv1a_64(const std::string& bytes);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <iostream>
 #include <utility>
 
@@ -23,6 +24,7 @@ void checkpointer_tp::write(const done_slices_tp& done)
     c.n_steps = done.n_steps();
     c.n_bins = done.n_bins();
     c.arithmetic = done.arithmetic();
+    c.vp_max = done.vp_max();
     c.slices = done.slices();
     c.records = done.records();
     write_checkpoint(path_mb, c);
@@ -81,6 +83,12 @@ void settle_resume(scan_options_tp& options, bool speak)
             options.n_bins = c.n_bins;
         if (!options.chosen_arithmetic)
             options.chosen_arithmetic = c.arithmetic;
+        if (options.vp_max_text.empty() && c.vp_max != 1) {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.17g", c.vp_max);
+            options.vp_max = c.vp_max;
+            options.vp_max_text = text;
+        }
     } catch (const checkpoint_error_tp&) {
         // prepare() reads it again and says why it cannot.
     }
@@ -93,7 +101,7 @@ namespace {
 void resume(done_slices_tp& done, const scan_options_tp& options, const std::string& version)
 {
     const checkpoint_tp c = read_checkpoint(options.resume_path);
-    check_same_run(c, version, options.n_steps, options.n_bins, options.arithmetic());
+    check_same_run(c, version, options.n_steps, options.n_bins, options.arithmetic(), options.vp_max);
     if (!done.add(c.slices, c.records))
         throw checkpoint_error_tp("it is damaged (a record does not lie on this grid or in its bin)");
 }

@@ -6,8 +6,9 @@
 #include <limits>
 #include <utility>
 
-done_slices_tp::done_slices_tp(std::int32_t n_steps, std::int32_t n_bins, arithmetic_tp arithmetic)
-    : n_steps_mb{n_steps}, store_mb(n_steps, n_bins, arithmetic),
+done_slices_tp::done_slices_tp(std::int32_t n_steps, std::int32_t n_bins, arithmetic_tp arithmetic,
+                               double vp_max)
+    : n_steps_mb{n_steps}, store_mb(n_steps, n_bins, arithmetic, vp_max),
       done_mb(static_cast<std::size_t>(n_steps > 0 ? n_steps : 0), 0)
 {
 }

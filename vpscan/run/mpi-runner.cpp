@@ -17,7 +17,7 @@ scan_outcome_tp scan_over_ranks(min_s_vps_tp& store, const scan_options_tp& opti
                                 const mpi_world_tp& world)
 {
     const bool root = world.rank() == 0;
-    done_slices_tp done(options.n_steps, options.n_bins, options.arithmetic());
+    done_slices_tp done(options.n_steps, options.n_bins, options.arithmetic(), options.vp_max);
     checkpointer_tp checkpointer(options, version);
     // Rank 0 reads the checkpoint and tells the others.
     const bool ready = agree_with_rank_0(!root || prepare(done, options, checkpointer, true));

@@ -130,7 +130,8 @@ std::unique_ptr<done_slices_tp> gather_on_rank_0(const done_slices_tp& done)
     }
     MPI_Gatherv(values.data(), n_values, MPI_INT32_T, all_values.data(), counts.data(),
                 offsets.data(), MPI_INT32_T, 0, MPI_COMM_WORLD);
-    auto merged = std::make_unique<done_slices_tp>(done.n_steps(), done.n_bins(), done.arithmetic());
+    auto merged = std::make_unique<done_slices_tp>(done.n_steps(), done.n_bins(), done.arithmetic(),
+                                                   done.vp_max());
     if (rank == 0 && !merged->add(all_slices, unflattened(all_values)))
         throw std::runtime_error("a rank sent records of another grid");
     return merged;

@@ -18,7 +18,7 @@ int threads_of(const scan_options_tp& options)
 scan_outcome_tp scan_in_one_process(min_s_vps_tp& store, const scan_options_tp& options,
                                     const std::string& description, const std::string& version)
 {
-    done_slices_tp done(options.n_steps, options.n_bins, options.arithmetic());
+    done_slices_tp done(options.n_steps, options.n_bins, options.arithmetic(), options.vp_max);
     checkpointer_tp checkpointer(options, version);
     if (!prepare(done, options, checkpointer, true))
         return {false, 1};

@@ -51,7 +51,8 @@ bool sample_in_parallel(done_slices_tp& done, const parallel_run_tp& run)
 
     std::vector<std::unique_ptr<min_s_vps_tp>> parts;
     for (int t = 0; t < n_threads; ++t)
-        parts.push_back(std::make_unique<min_s_vps_tp>(n_steps, done.n_bins(), done.arithmetic()));
+        parts.push_back(std::make_unique<min_s_vps_tp>(n_steps, done.n_bins(), done.arithmetic(),
+                                                       done.vp_max()));
     const auto work = [&](min_s_vps_tp& part) {
         try {
             // Slices come in increasing order to each thread (see the header).
@@ -103,7 +104,7 @@ bool sample_in_parallel(done_slices_tp& done, const parallel_run_tp& run)
 bool sample_in_parallel(min_s_vps_tp& store, const parallel_run_tp& run)
 {
     done_slices_tp done(store.n_steps_mb, static_cast<std::int32_t>(store.bins_mb.size()),
-                        store.arithmetic_mb);
+                        store.arithmetic_mb, store.vp_max_mb);
     if (!sample_in_parallel(done, run))
         return false;
     done.move_into(store);

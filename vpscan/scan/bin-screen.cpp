@@ -99,14 +99,15 @@ screen_lanes_tp screen_columns_tp::lanes() const
             block_x_most_mb.data()};
 }
 
-// The second stage's x = vp (B - 1) + 0.5 is off by at most screen_vp_error
-// (B - 1) and a rounding of x (bin-screen.h); the margin is 200 times that,
+// The second stage's x = vp S + 0.5 is off by at most screen_vp_error S, the
+// scale's rounding S 2^-53 and a rounding of x (bin-screen.h); the margin is
+// 200 times that,
 // and never below the floor, which keeps a few bins' x from being placed on
 // a bin edge's double.
 constexpr double edge_margin_per_bin = 1e-12, edge_margin_floor = 1e-9;
 
-// The first stage's x is off by at most 1.2e-7 (B - 1) + 2.1e-7, float
-// roundings of numbers below B (bin-screen.h); the margin is 2^-20 (B - 1),
+// The first stage's x is off by at most 1.2e-7 S + 2.1e-7, float roundings
+// of numbers below S + 2 (bin-screen.h); the margin is 2^-20 S,
 // about eight times the first term, and never below a thousandth of a bin,
 // which covers the second.
 constexpr int lane_edge_margin_binary_exponent = -20;
@@ -116,26 +117,24 @@ constexpr double lane_edge_margin_floor = 1e-3;
 // margin in s, lane_margin, is six times as large there.
 constexpr double lane_margin_in_D = 6 * lane_margin;
 
-double edge_margin(std::int32_t n_bins)
+double edge_margin(double scale)
 {
-    return std::max(edge_margin_floor, edge_margin_per_bin * (static_cast<double>(n_bins) - 1));
+    return std::max(edge_margin_floor, edge_margin_per_bin * scale);
 }
 
-double lane_edge_margin(std::int32_t n_bins)
+double lane_edge_margin(double scale)
 {
-    return std::max(lane_edge_margin_floor,
-                    std::ldexp(static_cast<double>(n_bins) - 1, lane_edge_margin_binary_exponent));
+    return std::max(lane_edge_margin_floor, std::ldexp(scale, lane_edge_margin_binary_exponent));
 }
 
-screen_tp::screen_tp(const std::vector<double>& kept_s, simd_path_tp path)
-    : n_bins_mb{static_cast<std::int32_t>(kept_s.size())},
-      scale_mb{static_cast<double>(kept_s.size()) - 1},
-      edge_margin_mb{edge_margin(n_bins_mb)}, kept_s_mb(kept_s.size(), infinity),
+screen_tp::screen_tp(const std::vector<double>& kept_s, simd_path_tp path, double scale)
+    : n_bins_mb{static_cast<std::int32_t>(kept_s.size())}, scale_mb{scale},
+      edge_margin_mb{edge_margin(scale)}, kept_s_mb(kept_s.size(), infinity),
       nearby_max_mb(kept_s.size() + 2),
       // Beyond a quarter bin of float error the first stage cannot place a
       // group; then it passes everything to the second.
-      lanes_usable_mb{lane_edge_margin(n_bins_mb) <= 0.25},
-      lane_edge_margin_mb{static_cast<float>(lane_edge_margin(n_bins_mb))},
+      lanes_usable_mb{lane_edge_margin(scale) <= 0.25},
+      lane_edge_margin_mb{static_cast<float>(lane_edge_margin(scale))},
       lane_kept_mb(2 * (kept_s.size() + 2), std::numeric_limits<float>::infinity()),
       // Only a usable first stage reads the windows.
       window_kept_mb(lanes_usable_mb ? n_window_levels * (kept_s.size() + 2) : 0,

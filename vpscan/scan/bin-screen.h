@@ -40,32 +40,39 @@ private:
 // about 1e-5 in D, 2e-6 in s, and the square test needs another 2e-6 in D
 // where Bt^2 + G^2 is small; the margin is 1e-5 in s (6e-5 in D), five times
 // that (a wider one only sends more groups to the second stage). Its
-// x = vp (B - 1) + 0.5 is x_0 plus the lane's scaled share, each rounded
-// once from double, and their rounded sum: with shares below 1/2, within
-// 2^-24 (2 (B - 1) + 3.5) < 1.2e-7 (B - 1) + 2.1e-7 of the exact one in bin
-// units, so the neighbours count within lane_edge_margin of a bin edge.
+// x = vp S + 0.5 (S = (B - 1) / vp_max, the screen's scale) is x_0 plus the
+// lane's scaled share, each rounded once from double, and their rounded sum:
+// with shares below 1/2, within 2^-24 (2 S + 3.5) < 1.2e-7 S + 2.1e-7 of the
+// exact one in bin units, so the neighbours count within lane_edge_margin
+// of a bin edge.
 // Checked by tests/vpscan/screen-margin-test.cpp (every group up to 16 steps passes
 // when its bin keeps just above its exact least s) and
 // tests/vpscan/bin-screen-test.cpp (bins near edges).
 inline constexpr double lane_margin = 1e-5;
-double lane_edge_margin(std::int32_t n_bins);
+double lane_edge_margin(double scale);
 
 // The second stage, in double precision, for the lanes the first passed:
 // the approximate vp is the sum of the two branches' shares vp_share_mb,
 // within screen_vp_error of the record's vp (twice vp_share_error, and the
-// record's own roundings of partial sums below 1). Scaled by B - 1 < 2^31
-// that moves x = vp (B - 1) + 0.5 by less than 1.1e-5, so the exact bin is
-// the approximate one unless x lies within edge_margin of a bin edge, and a
-// neighbour at worst: there the test compares with the largest kept s of the
-// three bins. Checked by tests/vpscan/bin-screen-test.cpp and, for the shares,
+// record's own roundings of partial sums below 1). Scaled by S < 2^34 (at
+// most 10^8 bins over vp_max >= 0.01) that moves x = vp S + 0.5 by less than
+// 1e-4, and S rounded to double differs from the store's extended factor by
+// less than S 2^-53; so the exact bin is the approximate one unless x lies
+// within edge_margin of a bin edge, and a neighbour at worst: there the test
+// compares with the largest kept s of the three bins. Checked by tests/vpscan/bin-screen-test.cpp and, for the shares,
 // tests/vpscan/screen-margin-test.cpp.
 inline constexpr double screen_vp_error = 5e-15;
-double edge_margin(std::int32_t n_bins);
+double edge_margin(double scale);
 
 class screen_tp {
 public:
     // kept_s[k]: the s bin k holds, +inf where it is empty; one entry per bin.
-    screen_tp(const std::vector<double>& kept_s, simd_path_tp path);
+    // scale: the store's bin_scale(), (B - 1) / vp_max; B - 1 where left out.
+    screen_tp(const std::vector<double>& kept_s, simd_path_tp path, double scale);
+    screen_tp(const std::vector<double>& kept_s, simd_path_tp path)
+        : screen_tp(kept_s, path, static_cast<double>(kept_s.size()) - 1)
+    {
+    }
 
     // s of the record bin k now holds.
     void set_kept(std::int32_t k, double s);

@@ -121,7 +121,8 @@ public:
     slice_scanner_tp(min_s_vps_tp& store, std::int32_t n_steps, std::int32_t i_a_0,
                      simd_path_tp path, scan_sharing_tp sharing)
         : store_mb{store}, sharing_mb{sharing}, grid_mb{n_steps - 1, store.arithmetic_mb},
-          i_a_0_mb{i_a_0}, screen_mb{store.kept_s(), path}, tile_depths_mb{tile_depths_for(n_steps)},
+          i_a_0_mb{i_a_0}, screen_mb{store.kept_s(), path, store.bin_scale()},
+          tile_depths_mb{tile_depths_for(n_steps)},
           top_tile_rows_mb{leaf_tile_rows << (tile_depths_mb - 1)},
           Q_exact_mb(2 * static_cast<std::size_t>(n_steps)),
           Q_approx_mb(static_cast<std::size_t>(n_steps)),
