@@ -70,6 +70,11 @@ std::unique_ptr<s_vp_tp> rebuilt_record(const min_s_vps_tp& store, const kept_re
                                record.i_gamma_0, record.i_gamma_1})
         if (index < 0 || index > i_max)
             return nullptr;
+    // Only what the grid offers: unequal amplitude indices pair gamma_1 with
+    // gamma_0 or with its complement.
+    if (record.i_a_0 != record.i_b_0 && record.i_gamma_1 != record.i_gamma_0
+        && record.i_gamma_1 != i_max - record.i_gamma_0)
+        return nullptr;
     if (record.bin < 0 || static_cast<std::size_t>(record.bin) >= store.bins_mb.size())
         return nullptr;
     // As try_to_store builds an offer.

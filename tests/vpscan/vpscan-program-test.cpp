@@ -191,6 +191,8 @@ TEST(vpscan_program, refuses_bad_options_before_any_work)
         {"--checkpoint-every 5", "vpscan: --checkpoint-every needs --checkpoint"},
         {"--checkpoint c --checkpoint-every 0", "vpscan: --checkpoint-every: 0 is out of range (1 to 86400)"},
         {"-x", "vpscan: unexpected argument '-x'"},
+        {"--help=1", "vpscan: --help takes no value"},
+        {"--checkpoint --resume x", "vpscan: --checkpoint needs a value, not the option '--resume'"},
         {"40", "vpscan: unexpected argument '40'"},
     };
     for (const auto& c : cases) {
@@ -636,6 +638,64 @@ TEST(vpscan_program, bins_over_part_of_the_vp_range)
         EXPECT_EQ(r.status, 2) << bad;
         EXPECT_EQ(first_line(r.err).rfind("vpscan: --vp-max: ", 0), 0u) << bad << ": " << r.err;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Checkpoints that pass their checksum but cannot be of any run, and files
+// that are no checkpoint at all: each refused in one line, status 1, before
+// any work.
+TEST(vpscan_program, crafted_checkpoints_are_refused)
+{
+    const std::string checkpoint = ::testing::TempDir() + "crafted-source.cp";
+    ASSERT_EQ(run_program::run(vpscan + " --steps 30 --bins 500 --checkpoint " + run_program::quoted(checkpoint)).status, 0);
+    const std::string text = run_program::read_file(checkpoint);
+    const std::string body = text.substr(0, text.rfind("checksum "));
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string b = body;
+        const std::size_t at = b.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return with_checksum(b.replace(at, from.size(), to));
+    };
+    // The first record line, made one the grid never offers: unequal
+    // amplitude indices with gamma_1 neither gamma_0 nor 29 - gamma_0.
+    const std::size_t records_at = body.find("\nrecords ");
+    const std::size_t first_record = body.find('\n', records_at + 1) + 1;
+    const std::string record_line = body.substr(first_record, body.find('\n', first_record) - first_record);
+    // Its bin is the one its figures fall into, so that only the grid's rule
+    // can refuse it.
+    s_vp_tp off(0, 1, 3, 4, 0, 5, 29);
+    accurate::refigure(off);
+    const std::optional<std::int32_t> bin = bin_index_of(off.vp_mb, 500);
+    ASSERT_TRUE(bin.has_value());
+    const std::string off_grid = std::to_string(*bin) + " 0 1 3 4 0 5";
+    const std::string crafted = ::testing::TempDir() + "crafted.cp";
+    const struct {
+        std::string contents, message;
+    } cases[] = {
+        {replaced("\nsteps 30\n", "\nsteps 4294967326\n"), "it is damaged (steps 4294967326 is out of range)"},
+        {replaced("\nbins 500\n", "\nbins 4294967396\n"), "it is damaged (bins 4294967396 is out of range)"},
+        {replaced(record_line, off_grid), "it is damaged (a record does not lie on this grid or in its bin)"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(crafted, std::ios::binary) << c.contents;
+        const run_program::result_tp r = run_program::run(vpscan + " --resume " + run_program::quoted(crafted));
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_EQ(r.out, "") << c.message;
+        EXPECT_NE(r.err.find("vpscan: cannot resume from " + crafted + ": " + c.message + "\n"), std::string::npos) << r.err;
+    }
+    for (const std::string& path : {::testing::TempDir(), std::string("/dev/zero")}) {
+        const run_program::result_tp r = run_program::run(vpscan + " --steps 30 --resume " + run_program::quoted(path));
+        EXPECT_EQ(r.status, 1) << path;
+        EXPECT_EQ(r.err, "vpscan: cannot resume from " + path + ": it is not a regular file\n");
+    }
+    const run_program::result_tp proc = run_program::run(vpscan + " --steps 30 --resume /proc/self/mem");
+    EXPECT_EQ(proc.status, 1);
+    EXPECT_EQ(proc.err.rfind("vpscan: cannot resume from /proc/self/mem: ", 0), 0u) << proc.err;
+    std::remove(checkpoint.c_str());
+    std::remove(crafted.c_str());
 }
 
 }  // namespace

@@ -110,8 +110,9 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
             flag = true;
             continue;
         }
-        if (word.rfind("--refine=", 0) == 0 || word.rfind("--evaluate=", 0) == 0)
-            throw option_error_tp(word.substr(0, word.find('=')) + " takes no value");
+        for (const char* flag : {"--refine", "--evaluate", "--help", "--version"})
+            if (word.rfind(std::string(flag) + "=", 0) == 0)
+                throw option_error_tp(std::string(flag) + " takes no value");
         const std::size_t equals = word.find('=');
         const std::string name = word.substr(0, equals);
         bool* seen = nullptr;  // for --arithmetic, chosen_arithmetic tells
@@ -136,6 +137,10 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
         std::string value;
         if (equals != std::string::npos)
             value = word.substr(equals + 1);
+        else if (i + 1 < argc && std::string_view(argv[i + 1]).rfind("--", 0) == 0)
+            // "--checkpoint --resume": an option where the value should be
+            // (a file named so is given as --checkpoint=--resume).
+            throw option_error_tp(name + " needs a value, not the option '" + argv[i + 1] + "'");
         else if (i + 1 < argc)
             value = argv[++i];
         else

@@ -1,5 +1,7 @@
 #include "vpscan/run/checkpoint.h"
 
+#include "vpscan/cli/command-line.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,8 +113,15 @@ checkpoint_tp parse_checkpoint(const std::string& text)
     next_line(in, line, "first");
     checkpoint_tp c;
     c.version = field(in, "version");
-    c.n_steps = static_cast<std::int32_t>(whole(field(in, "steps"), "steps"));
-    c.n_bins = static_cast<std::int32_t>(whole(field(in, "bins"), "bins"));
+    // Each count within what a run can have, checked before it is narrowed.
+    const std::int64_t n_steps = whole(field(in, "steps"), "steps");
+    const std::int64_t n_bins = whole(field(in, "bins"), "bins");
+    if (n_steps < min_n_steps || n_steps > max_n_steps)
+        throw checkpoint_error_tp("it is damaged (steps " + std::to_string(n_steps) + " is out of range)");
+    if (n_bins < min_n_bins || n_bins > max_n_bins)
+        throw checkpoint_error_tp("it is damaged (bins " + std::to_string(n_bins) + " is out of range)");
+    c.n_steps = static_cast<std::int32_t>(n_steps);
+    c.n_bins = static_cast<std::int32_t>(n_bins);
     const std::string arithmetic = field(in, "arithmetic");
     // "specified" is the compatible arithmetic's earlier name.
     const std::optional<arithmetic_tp> named = arithmetic_named(arithmetic);
@@ -207,10 +216,30 @@ void write_checkpoint(const std::string& path, const checkpoint_tp& checkpoint)
 
 checkpoint_tp read_checkpoint(const std::string& path)
 {
+    // A checkpoint is a regular file no larger than the largest one a run can
+    // write (its slices and one record a bin): a folder, a device that never
+    // ends (/dev/zero) or a file beyond that is refused before reading.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        throw checkpoint_error_tp(system_reason());
+    if (!S_ISREG(status.st_mode))
+        throw checkpoint_error_tp("it is not a regular file");
+    constexpr auto largest = static_cast<std::uintmax_t>(4096 + max_n_steps
+                                                         + std::uintmax_t{max_n_bins} * 80);
+    if (static_cast<std::uintmax_t>(status.st_size) > largest)
+        throw checkpoint_error_tp("it is larger than any checkpoint");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw checkpoint_error_tp(system_reason());
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    // Files whose size the system does not know (/proc) are read in pieces,
+    // as far as the same bound.
+    char piece[65536];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        text.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > largest)
+            throw checkpoint_error_tp("it is larger than any checkpoint");
+    }
     if (in.bad())
         throw checkpoint_error_tp(system_reason());
     return parse_checkpoint(text);

@@ -89,7 +89,7 @@ void settle_resume(scan_options_tp& options, bool speak)
             options.vp_max = c.vp_max;
             options.vp_max_text = text;
         }
-    } catch (const checkpoint_error_tp&) {
+    } catch (const std::exception&) {
         // prepare() reads it again and says why it cannot.
     }
 }
