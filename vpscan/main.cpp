@@ -6,14 +6,20 @@
 #include "vpscan/cli/arithmetic-warning.h"
 #include "vpscan/cli/command-line.h"
 #include "vpscan/cli/finish-output.h"
+#include "vpscan/cli/table-file.h"
 #include "vpscan/frontier/evaluate-rows.h"
 #include "vpscan/frontier/refined-table.h"
 #include "vpscan/min-s-vps.h"
 #include "vpscan/run/checkpointer.h"
+#include "vpscan/run/interruption.h"
 #include "vpscan/run/processes.h"
+#include "vpscan/scan/path-choice.h"
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <string>
@@ -40,46 +46,72 @@ void write_table(const min_s_vps_tp& store, const scan_options_tp& options,
         store.output();
 }
 
+// The table, on standard output or whole into --output's file; its status.
+int write_table_whole(const min_s_vps_tp& store, const scan_options_tp& options,
+                      const std::string& description, table_file_tp* file)
+{
+    std::streambuf* const standard_output = std::cout.rdbuf();
+    if (file)
+        std::cout.rdbuf(file->buffer());
+    errno = 0;
+    write_table(store, options, description);
+    int status = finish_output("the table");
+    std::cout.rdbuf(standard_output);
+    if (file && status == 0 && !file->commit())
+        status = 1;
+    return status;
+}
+
 int scan(scan_options_tp options, const processes_tp& processes)
 {
+    const bool fixed = options.is_fixed_run() && processes.size() == 1;
+    // First of all, so that a signal in the first moments ends the run as
+    // promised, and no checkpoint is left half written.
+    if (!fixed)
+        catch_interruptions();
+    std::unique_ptr<table_file_tp> file;
+    if (processes.root() && !options.output_path.empty()) {
+        std::string error;
+        if (!(file = table_file_tp::open(options.output_path, error))) {
+            std::cerr << "vpscan: cannot write the table to " << options.output_path << ": " << error << '\n';
+            return 1;
+        }
+    }
     settle_resume(options, processes.root());
     if (processes.root())
         warn_about_the_compatible_arithmetic(options);
     const std::string description = run_description(options, QAVRIN_VERSION);
+    // After a message on a terminal's progress line, a line of its own.
+    const char* fresh_line = isatty(STDERR_FILENO) == 1 ? "\n" : "";
     try {
         min_s_vps_tp store(options.n_steps, options.n_bins, options.arithmetic(), options.vp_max);
-        const bool fixed = options.is_fixed_run() && processes.size() == 1;
         if (fixed) {
             store.sample();
         } else {
+            ignore_broken_pipes();
             const scan_outcome_tp outcome = processes.scan(store, options, description, QAVRIN_VERSION);
+            restore_broken_pipes();
             if (!outcome.complete)
                 return outcome.status;
         }
         if (!processes.root())
             return 0;
-        errno = 0;
-        write_table(store, options, description);
+        const int status = write_table_whole(store, options, description, file.get());
         // The note only after a table that was written whole.
-        const int status = finish_output("the table");
         if (status == 0 && fixed)
             note_the_fixed_tables_wrong_bins(store);
         return status;
     } catch (const std::bad_alloc&) {
-        std::cerr << "\nvpscan: not enough memory for " << options.n_steps << " steps and "
+        std::cerr << fresh_line << "vpscan: not enough memory for " << options.n_steps << " steps and "
                   << options.n_bins << " bins\n";
-        processes.end_after_failure();
-        return 1;
     } catch (const std::system_error& e) {
-        std::cerr << "\nvpscan: cannot start " << options.n_threads << " threads: " << e.what()
+        std::cerr << fresh_line << "vpscan: cannot start " << options.n_threads << " threads: " << e.what()
                   << '\n';
-        processes.end_after_failure();
-        return 1;
     } catch (const std::exception& e) {
-        std::cerr << "\nvpscan: " << e.what() << '\n';
-        processes.end_after_failure();
-        return 1;
+        std::cerr << fresh_line << "vpscan: " << e.what() << '\n';
     }
+    processes.end_after_failure();
+    return 1;
 }
 
 // --evaluate: the figures of the rows on standard input.
@@ -107,6 +139,11 @@ int main(int argc, char** argv)
     } catch (const option_error_tp& e) {
         if (processes.root())
             std::cerr << "vpscan: " << e.what() << "\nTry 'vpscan --help' for more information.\n";
+        return 2;
+    }
+    if (const std::optional<std::string> error = simd_path_choice_error()) {
+        if (processes.root())
+            std::cerr << "vpscan: " << *error << '\n';
         return 2;
     }
     errno = 0;

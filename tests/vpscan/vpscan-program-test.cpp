@@ -2,6 +2,7 @@
 #include "vpscan/reference/literal-offers.h"
 #include "vpscan/accurate-figures.h"
 #include "vpscan/min-s-vps.h"
+#include "common/simd-path.h"
 #include "tests/support/run-program.h"
 #include "tests/vpscan/store-fixture.h"
 #include "tests/support/text-difference.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -696,6 +698,112 @@ TEST(vpscan_program, crafted_checkpoints_are_refused)
     EXPECT_EQ(proc.err.rfind("vpscan: cannot resume from /proc/self/mem: ", 0), 0u) << proc.err;
     std::remove(checkpoint.c_str());
     std::remove(crafted.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// --output: the table whole in its file, nothing on standard output, no
+// temporary file left; a folder that cannot take it refused before work.
+TEST(vpscan_program, output_file_is_whole_or_absent)
+{
+    const std::string folder = ::testing::TempDir() + "output-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/table.txt";
+    const run_program::result_tp on_stdout = run_program::run(vpscan + " --steps 30 --bins 50");
+    const run_program::result_tp to_file = run_program::run(vpscan + " --steps 30 --bins 50 --output " + run_program::quoted(file));
+    EXPECT_EQ(to_file.status, 0) << to_file.err;
+    EXPECT_EQ(to_file.out, "");
+    EXPECT_EQ(run_program::read_file(file), on_stdout.out);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++entries;
+    EXPECT_EQ(entries, 1u) << "a temporary file was left";
+    const run_program::result_tp missing = run_program::run(vpscan + " --steps 30 --output /no/such/folder/t.txt");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "vpscan: cannot write the table to /no/such/folder/t.txt: No such file or directory\n");
+    // Stopped before the end: no table under the name.
+    const std::string stopped = folder + "/stopped.txt";
+    const pid_t child = start_vpscan({"--steps", "300", "--output", stopped}, folder + "/out", folder + "/err");
+    usleep(300 * 1000);
+    kill(child, SIGTERM);
+    if (wait_for(child) != 0) {
+        EXPECT_FALSE(std::filesystem::exists(stopped));
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// A reader of standard error that goes away costs neither the table nor the
+// checkpoint: the run ends with status 0, both whole.
+TEST(vpscan_program, a_closed_standard_error_keeps_the_table)
+{
+    const std::string cp = ::testing::TempDir() + "closed-stderr.cp";
+    const std::string table = ::testing::TempDir() + "closed-stderr.txt";
+    std::remove(cp.c_str());
+    const std::string status_file = ::testing::TempDir() + "closed-stderr.status";
+    run_program::run("( " + vpscan + " --steps 100 --bins 500 --checkpoint " + run_program::quoted(cp)
+                     + "; echo $? > " + run_program::quoted(status_file) + " ) 2>&1 > "
+                     + run_program::quoted(table) + " | head -c 20 > /dev/null");
+    EXPECT_EQ(run_program::read_file(status_file), "0\n");
+    std::remove(status_file.c_str());
+    EXPECT_EQ(run_program::read_file(table), run_program::run(vpscan + " --steps 100 --bins 500").out);
+    EXPECT_NE(run_program::read_file(cp).find("\nslices " + std::string(100, '1') + "\n"), std::string::npos);
+    std::remove(cp.c_str());
+    std::remove(table.c_str());
+}
+
+// SIGTERM in the first moments of a checkpointed run: the documented end
+// (status 143, the line that says so), and no temporary checkpoint left.
+TEST(vpscan_program, signals_in_the_first_moments)
+{
+    for (const int after_us : {0, 2000, 10000, 30000, 60000, 120000}) {
+        const std::string folder = ::testing::TempDir() + "early-" + std::to_string(after_us);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        const pid_t child = start_vpscan({"--steps", "200", "--checkpoint", folder + "/run.cp"},
+                                         folder + "/out", folder + "/err");
+        usleep(static_cast<useconds_t>(after_us));
+        kill(child, SIGTERM);
+        const int status = wait_for(child);
+        const std::string said = run_program::read_file(folder + "/err");
+        // A signal before main (the loader's first milliseconds) ends the
+        // process by its default action, silently; from main on the run says so.
+        if (status != 0) {
+            EXPECT_EQ(status, 128 + SIGTERM) << after_us << " us: " << said;
+        }
+        if (status != 0 && !said.empty()) {
+            EXPECT_NE(said.find("vpscan: interrupted by SIGTERM"), std::string::npos) << after_us << " us: " << said;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "run.cp" || name == "out" || name == "err") << after_us << " us left " << name;
+        }
+        std::filesystem::remove_all(folder);
+    }
+}
+
+// VPSCAN_SIMD_PATH: every path the processor has gives the same table; a
+// name of no path is refused.
+TEST(vpscan_program, the_screens_path_chosen_from_outside)
+{
+    const run_program::result_tp widest = run_program::run(vpscan + " --steps 40 --bins 2000 --digits 17");
+    for (const simd_path_tp path : all_simd_paths_list) {
+        const std::string run = std::string("VPSCAN_SIMD_PATH=") + simd_path_name(path) + " " + vpscan
+                                + " --steps 40 --bins 2000 --digits 17";
+        const run_program::result_tp r = run_program::run(run);
+        if (!simd_path_supported(path)) {
+            EXPECT_EQ(r.status, 2) << simd_path_name(path);
+            EXPECT_NE(r.err.find("this processor has no"), std::string::npos) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << simd_path_name(path) << ": " << r.err;
+        EXPECT_EQ(r.out, widest.out) << simd_path_name(path);
+    }
+    const run_program::result_tp bad = run_program::run("VPSCAN_SIMD_PATH=sse9 " + vpscan + " --steps 10");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "vpscan: VPSCAN_SIMD_PATH=sse9 names no path (plain, avx2, avx512)\n");
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
     scan_options_tp options;
     bool seen_steps = false, seen_bins = false, seen_digits = false, seen_threads = false,
          seen_checkpoint = false, seen_resume = false, seen_every = false, seen_refine = false,
-         seen_evaluate = false, seen_vp_max = false;
+         seen_evaluate = false, seen_vp_max = false, seen_output = false;
     std::string arithmetic_word;  // as given: "compatible" or "specified" name one arithmetic
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
@@ -132,6 +132,8 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
             seen = &seen_every;
         else if (name == "--vp-max")
             seen = &seen_vp_max;
+        else if (name == "--output")
+            seen = &seen_output;
         else if (name != "--arithmetic")
             throw option_error_tp("unknown option '" + name + "'");
         std::string value;
@@ -162,6 +164,8 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
             options.checkpoint_path = file_name(name, value);
         else if (name == "--resume")
             options.resume_path = file_name(name, value);
+        else if (name == "--output")
+            options.output_path = file_name(name, value);
         else if (name == "--vp-max") {
             options.vp_max = decimal_number(name, value, min_vp_max, max_vp_max);
             options.vp_max_text = value;
@@ -182,7 +186,7 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
     if (seen_refine && compatible)
         throw option_error_tp("--refine needs the accurate arithmetic, not --arithmetic " + arithmetic_word);
     if (seen_evaluate) {
-        if (seen_steps || seen_threads || seen_checkpoint || seen_resume || seen_refine)
+        if (seen_steps || seen_threads || seen_checkpoint || seen_resume || seen_refine || seen_output)
             throw option_error_tp("--evaluate takes only --bins, --vp-max, --digits and --arithmetic accurate");
         if (compatible)
             throw option_error_tp("--evaluate uses the accurate arithmetic, not --arithmetic "
@@ -198,7 +202,7 @@ std::string usage_text()
     text << "usage: vpscan [--steps N] [--bins B] [--vp-max V] [--arithmetic compatible|accurate]\n"
             "              [--digits D] [--refine] [--threads T]\n"
             "              [--checkpoint FILE [--checkpoint-every SECONDS]] [--resume FILE]\n"
-            "              [--help] [--version]\n"
+            "              [--output FILE] [--help] [--version]\n"
             "       vpscan --evaluate [--bins B] [--vp-max V] [--digits D] < rows\n"
             "Keeps, for every bin of the figure vp, the configuration of the grid with the\n"
             "least s, and writes them as a table to standard output; progress goes to\n"
@@ -236,6 +240,8 @@ std::string usage_text()
             "  --checkpoint-every SECONDS  between checkpoints, 1 to "
          << max_checkpoint_seconds << " (default " << default_checkpoint_seconds
          << ")\n"
+            "  --output FILE   write the table to FILE, whole or not at all (a temporary\n"
+            "                  file in its folder, renamed when complete)\n"
             "  --resume FILE   go on from a checkpoint of the same run; the table is the\n"
             "                  one an uninterrupted run writes\n"
             "  --help          this text\n"

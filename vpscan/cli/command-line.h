@@ -39,6 +39,7 @@ struct scan_options_tp {
     int n_threads = 1;  // 0: every processor the process may use
     std::string checkpoint_path;  // --checkpoint: written now and then; empty: none
     std::string resume_path;      // --resume: the checkpoint to go on from; empty: none
+    std::string output_path;      // --output: the table's file; empty: standard output
     int checkpoint_seconds = default_checkpoint_seconds;
     bool refine = false;  // --refine: every bin's least s over the continuous families
     bool n_steps_given = false, n_bins_given = false;  // by --steps, --bins

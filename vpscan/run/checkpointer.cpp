@@ -4,6 +4,7 @@
 #include "vpscan/run/interruption.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -36,7 +37,8 @@ bool checkpointer_tp::write_periodic(const done_slices_tp& done)
         write(done);
         return true;
     } catch (const checkpoint_error_tp& e) {
-        std::cerr << "\nvpscan: " << e.what() << " (the scan goes on)\n";
+        std::cerr << (isatty(STDERR_FILENO) == 1 ? "\n" : "") << "vpscan: " << e.what()
+                  << " (the scan goes on)\n";
         return false;
     }
 }

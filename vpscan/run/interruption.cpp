@@ -29,6 +29,26 @@ void catch_interruptions()
 
 bool interrupted() { return interrupting_signal.load() != 0; }
 
+namespace {
+struct sigaction pipe_before {};
+bool pipe_saved = false;
+}  // namespace
+
+void ignore_broken_pipes()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    pipe_saved = sigaction(SIGPIPE, &ignore, &pipe_before) == 0;
+}
+
+void restore_broken_pipes()
+{
+    if (pipe_saved)
+        sigaction(SIGPIPE, &pipe_before, nullptr);
+    pipe_saved = false;
+}
+
 const char* interrupting_signal_name()
 {
     return interrupting_signal.load() == SIGINT ? "SIGINT" : "SIGTERM";

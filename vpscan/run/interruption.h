@@ -9,5 +9,13 @@ void catch_interruptions();
 // status of a run it ended: 128 + its number (SIGTERM's where another rank
 // had the signal).
 bool interrupted();
+
+// While a run scans, a reader of standard error that goes away must not end
+// it (SIGPIPE): its progress is not worth the table or the checkpoint.
+// Ignored from here until restore_broken_pipes(), which puts back what was
+// there, before the table is written (a reader of the table that goes away
+// ends the run as it would any filter).
+void ignore_broken_pipes();
+void restore_broken_pipes();
 const char* interrupting_signal_name();
 int interrupted_status();

@@ -69,7 +69,6 @@ scan_outcome_tp scan_over_ranks(min_s_vps_tp& store, const scan_options_tp& opti
         if (std::chrono::steady_clock::now() - last_exchange >= std::chrono::seconds(1))
             exchange(false);
     };
-    catch_interruptions();
     if (!mine.empty() && !sample_in_parallel(done, run) && !last.stop) {
         // Stopped without a joint decision cannot happen: stop is only set by one.
         world.abort(1);

@@ -41,7 +41,6 @@ scan_outcome_tp scan_in_one_process(min_s_vps_tp& store, const scan_options_tp& 
             progress.note("checkpoint of " + std::to_string(done.count()) + " slices written to "
                           + checkpointer.path());
     };
-    catch_interruptions();
     if (interrupted() || !sample_in_parallel(done, run)) {
         progress.interrupted();
         report_interruption(done, checkpointer);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "vpscan/scan/bin-screen.h"
+#include "vpscan/scan/path-choice.h"
 #include "vpscan/run/done-slices.h"
 #include "vpscan/kept-records.h"
 #include "vpscan/min-s-vps.h"
@@ -35,7 +36,7 @@ int usable_processors();
 
 struct parallel_run_tp {
     int n_threads = 1;
-    simd_path_tp path = best_simd_path();
+    simd_path_tp path = chosen_simd_path();
     // Set by the caller (or its watcher) to end the scan early.
     std::atomic<bool>* stop = nullptr;
     // Called from the calling thread about every `interval` while the

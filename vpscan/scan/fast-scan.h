@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vpscan/scan/bin-screen.h"
+#include "vpscan/scan/path-choice.h"
 
 #include <cstdint>
 
@@ -19,4 +20,4 @@ class min_s_vps_tp;
 // why the merged stores are the literal one). With sharing.stop set, it ends
 // early, leaving a store that is good for nothing but the bin.
 void scan_slice(min_s_vps_tp& store, std::int32_t n_steps, std::int32_t i_a_0,
-                simd_path_tp path = best_simd_path(), scan_sharing_tp sharing = {});
+                simd_path_tp path = chosen_simd_path(), scan_sharing_tp sharing = {});
