@@ -807,3 +807,26 @@ TEST(vpscan_program, the_screens_path_chosen_from_outside)
 }
 
 }  // namespace
+
+namespace {
+
+// A stop is looked at within an amplitude pair, whose work grows as the
+// grid's square: at 30 000 steps SIGTERM ends the run in a moment (0.26 s
+// measured; 11.7 s when the stop was looked at only between pairs).
+TEST(vpscan_program, a_stop_at_a_large_grid_is_prompt)
+{
+    const std::string out = ::testing::TempDir() + "large-stop.out", err = ::testing::TempDir() + "large-stop.err";
+    const pid_t child = start_vpscan({"--steps", "30000", "--bins", "1000"}, out, err);
+    usleep(1500 * 1000);
+    const auto signalled = std::chrono::steady_clock::now();
+    kill(child, SIGTERM);
+    const int status = wait_for(child);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+    EXPECT_EQ(status, 128 + SIGTERM) << run_program::read_file(err);
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_EQ(run_program::read_file(out), "");
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+}
+
+}  // namespace

@@ -220,11 +220,16 @@ private:
         ld* const Q_1_row = Q_0_row + n + 1;
         std::vector<ld> Q_0_max, Q_1_max;
         for (std::int32_t beta = 0; beta <= n; ++beta) {
+            // n rows of n gammas each: at large grids seconds of work.
+            if (sharing_mb.stopped())
+                return;
             Q_0_max.push_back(row_max(branch_0[static_cast<std::size_t>(beta)]));
             Q_1_max.push_back(row_max(branch_1[static_cast<std::size_t>(beta)]));
         }
 
         for (std::int32_t beta_0 = 0; beta_0 <= n; ++beta_0) {
+            if (sharing_mb.stopped())
+                return;  // as in scan_two_amplitudes: a stop within the pair
             const branch_tp& b0 = branch_0[static_cast<std::size_t>(beta_0)];
             for (std::int32_t beta_1 = 0; beta_1 <= n; ++beta_1) {
                 const branch_tp& b1 = branch_1[static_cast<std::size_t>(beta_1)];
@@ -301,6 +306,11 @@ private:
         for (std::size_t block = 0; block < n_blocks; ++block)
             every_block[block] = static_cast<std::uint32_t>(block);
         for (std::int32_t r0 = 0; r0 <= n; r0 += top_tile_rows_mb) {
+            // A stop is looked at every top tile, not only every pair, whose
+            // work grows as the grid's square: a run asked to stop ends in a
+            // moment at any grid (the slice is then not committed).
+            if (sharing_mb.stopped())
+                break;
             const std::int32_t r1 = std::min(r0 + top_tile_rows_mb, n + 1);
             if (sharing_mb.anchor_rows)
                 scan_tile(r0, r1, 0);
