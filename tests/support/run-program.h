@@ -5,11 +5,13 @@
 
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace run_program {
@@ -59,6 +61,36 @@ inline result_tp run(const std::string& command, const std::string& out_path = "
     r.err = read_file(err);
     std::remove(err.c_str());
     return r;
+}
+
+// Starts `program` with the arguments, its standard output and error to the
+// files out and err, SIGINT at its default (as from an interactive shell);
+// returns its process, for a test that signals it.
+inline pid_t start(const char* program, const std::vector<std::string>& arguments,
+                   const std::string& out, const std::string& err)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGINT, SIG_DFL);
+        if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+            _exit(127);
+        std::vector<char*> argv{const_cast<char*>(program)};
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program, argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// The exit status of a started process, or 128 + the signal that ended it.
+inline int wait_for(pid_t child)
+{
+    int raw = 0;
+    if (waitpid(child, &raw, 0) != child)
+        return -1;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 }
 
 }  // namespace run_program

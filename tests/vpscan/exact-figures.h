@@ -8,6 +8,7 @@
 #pragma once
 
 #include "vpscan/s-vp.h"
+#include "tests/vpscan/mpfr-number.h"
 
 #include <mpfr.h>
 
@@ -16,24 +17,10 @@
 
 namespace exact_figures {
 
-inline constexpr mpfr_prec_t precision = 512;
+inline constexpr mpfr_prec_t precision = mpfr_number::precision;
 
 // An MPFR number that frees itself.
-class real_tp {
-public:
-    real_tp() { mpfr_init2(v_mb, precision); }
-    explicit real_tp(double x) : real_tp() { mpfr_set_d(v_mb, x, MPFR_RNDN); }
-    real_tp(const real_tp&) = delete;
-    real_tp& operator=(const real_tp&) = delete;
-    ~real_tp() { mpfr_clear(v_mb); }
-    mpfr_ptr get() { return v_mb; }
-    mpfr_srcptr get() const { return v_mb; }
-    // The value as a long double: far more than enough to measure a double's error.
-    long double value() const { return mpfr_get_ld(v_mb, MPFR_RNDN); }
-
-private:
-    mpfr_t v_mb;
-};
+using real_tp = mpfr_number::number_tp;
 
 // The exact figures of one configuration.
 struct figures_tp {

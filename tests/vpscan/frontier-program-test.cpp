@@ -117,29 +117,13 @@ TEST(frontier_program, the_same_refined_table_for_every_thread_count)
     }
 }
 
+// Standard error is of no interest here.
 pid_t start(const std::vector<std::string>& arguments, const std::string& out)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen("/dev/null", "w", stderr))
-            _exit(127);
-        std::vector<char*> argv{const_cast<char*>(VPSCAN_PATH)};
-        for (const std::string& a : arguments)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(VPSCAN_PATH, argv.data());
-        _exit(127);
-    }
-    return child;
+    return run_program::start(VPSCAN_PATH, arguments, out, "/dev/null");
 }
 
-int wait_for(pid_t child)
-{
-    int raw = 0;
-    if (waitpid(child, &raw, 0) != child)
-        return -1;
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-}
+using run_program::wait_for;
 
 TEST(frontier_program, a_resumed_run_refines_as_an_uninterrupted_one)
 {

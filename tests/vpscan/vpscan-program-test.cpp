@@ -350,28 +350,10 @@ TEST(vpscan_program, an_interrupted_run_writes_no_table)
 pid_t start_vpscan(const std::vector<std::string>& arguments, const std::string& out,
                    const std::string& err)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        std::signal(SIGINT, SIG_DFL);
-        if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
-            _exit(127);
-        std::vector<char*> argv{const_cast<char*>(VPSCAN_PATH)};
-        for (const std::string& a : arguments)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(VPSCAN_PATH, argv.data());
-        _exit(127);
-    }
-    return child;
+    return run_program::start(VPSCAN_PATH, arguments, out, err);
 }
 
-int wait_for(pid_t child)
-{
-    int raw = 0;
-    if (waitpid(child, &raw, 0) != child)
-        return -1;
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-}
+using run_program::wait_for;
 
 // Interrupted by SIGTERM or SIGINT, or killed outright (SIGKILL: only the
 // last periodic checkpoint is left), at several points, then resumed, once
