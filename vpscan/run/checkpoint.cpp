@@ -29,14 +29,14 @@ std::string folder_of(const std::string& path)
 }
 
 // Reads the next line into `line`; a missing one is a truncated file.
-void next_line(std::istringstream& in, std::string& line, const char* what)
+void next_line(std::istream& in, std::string& line, const char* what)
 {
     if (!std::getline(in, line))
         throw checkpoint_error_tp(std::string("it is truncated (no ") + what + " line)");
 }
 
 // "name value": the value; anything else is damage.
-std::string field(std::istringstream& in, const std::string& name)
+std::string field(std::istream& in, const std::string& name)
 {
     std::string line;
     next_line(in, line, name.c_str());
@@ -92,6 +92,41 @@ std::string checkpoint_text(const checkpoint_tp& c)
     return text + checksum;
 }
 
+// The lines before the slices: version, steps, bins, arithmetic and the
+// optional vp-max, into c; the line after them into slices_line.
+void parse_header(std::istream& in, checkpoint_tp& c, std::string& slices_line)
+{
+    std::string line;
+    next_line(in, line, "first");
+    if (line != first_line)
+        throw checkpoint_error_tp("it is not a vpscan checkpoint");
+    c.version = field(in, "version");
+    // Each count within what a run can have, checked before it is narrowed.
+    const std::int64_t n_steps = whole(field(in, "steps"), "steps");
+    const std::int64_t n_bins = whole(field(in, "bins"), "bins");
+    if (n_steps < min_n_steps || n_steps > max_n_steps)
+        throw checkpoint_error_tp("it is damaged (steps " + std::to_string(n_steps) + " is out of range)");
+    if (n_bins < min_n_bins || n_bins > max_n_bins)
+        throw checkpoint_error_tp("it is damaged (bins " + std::to_string(n_bins) + " is out of range)");
+    c.n_steps = static_cast<std::int32_t>(n_steps);
+    c.n_bins = static_cast<std::int32_t>(n_bins);
+    const std::string arithmetic = field(in, "arithmetic");
+    // "specified" is the compatible arithmetic's earlier name.
+    const std::optional<arithmetic_tp> named = arithmetic_named(arithmetic);
+    if (!named)
+        throw checkpoint_error_tp("it is damaged (unknown arithmetic '" + arithmetic + "')");
+    c.arithmetic = *named;
+    next_line(in, slices_line, "slices");
+    if (slices_line.rfind("vp-max ", 0) == 0) {
+        const std::string text = slices_line.substr(7);
+        char* end = nullptr;
+        c.vp_max = std::strtod(text.c_str(), &end);
+        if (text.empty() || end != text.c_str() + text.size() || !(c.vp_max >= 0.01 && c.vp_max <= 1))
+            throw checkpoint_error_tp("it is damaged (vp-max is not a number from 0.01 to 1)");
+        next_line(in, slices_line, "slices");
+    }
+}
+
 checkpoint_tp parse_checkpoint(const std::string& text)
 {
     // The checksum first: any flipped or missing byte before it shows there.
@@ -109,35 +144,9 @@ checkpoint_tp parse_checkpoint(const std::string& text)
         throw checkpoint_error_tp("it is damaged (its checksum does not match its contents)");
 
     std::istringstream in(body);
-    std::string line;
-    next_line(in, line, "first");
     checkpoint_tp c;
-    c.version = field(in, "version");
-    // Each count within what a run can have, checked before it is narrowed.
-    const std::int64_t n_steps = whole(field(in, "steps"), "steps");
-    const std::int64_t n_bins = whole(field(in, "bins"), "bins");
-    if (n_steps < min_n_steps || n_steps > max_n_steps)
-        throw checkpoint_error_tp("it is damaged (steps " + std::to_string(n_steps) + " is out of range)");
-    if (n_bins < min_n_bins || n_bins > max_n_bins)
-        throw checkpoint_error_tp("it is damaged (bins " + std::to_string(n_bins) + " is out of range)");
-    c.n_steps = static_cast<std::int32_t>(n_steps);
-    c.n_bins = static_cast<std::int32_t>(n_bins);
-    const std::string arithmetic = field(in, "arithmetic");
-    // "specified" is the compatible arithmetic's earlier name.
-    const std::optional<arithmetic_tp> named = arithmetic_named(arithmetic);
-    if (!named)
-        throw checkpoint_error_tp("it is damaged (unknown arithmetic '" + arithmetic + "')");
-    c.arithmetic = *named;
-    std::string slices_line;
-    next_line(in, slices_line, "slices");
-    if (slices_line.rfind("vp-max ", 0) == 0) {
-        const std::string text = slices_line.substr(7);
-        char* end = nullptr;
-        c.vp_max = std::strtod(text.c_str(), &end);
-        if (text.empty() || end != text.c_str() + text.size() || !(c.vp_max >= 0.01 && c.vp_max <= 1))
-            throw checkpoint_error_tp("it is damaged (vp-max is not a number from 0.01 to 1)");
-        next_line(in, slices_line, "slices");
-    }
+    std::string slices_line, line;
+    parse_header(in, c, slices_line);
     if (slices_line.rfind("slices ", 0) != 0)
         throw checkpoint_error_tp("it is damaged (expected the slices line)");
     const std::string slices = slices_line.substr(7);
@@ -214,16 +223,27 @@ void write_checkpoint(const std::string& path, const checkpoint_tp& checkpoint)
     }
 }
 
-checkpoint_tp read_checkpoint(const std::string& path)
+namespace {
+
+// The file's status; throws checkpoint_error_tp unless it is a regular file.
+struct stat regular_file(const std::string& path)
 {
-    // A checkpoint is a regular file no larger than the largest one a run can
-    // write (its slices and one record a bin): a folder, a device that never
-    // ends (/dev/zero) or a file beyond that is refused before reading.
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
         throw checkpoint_error_tp(system_reason());
     if (!S_ISREG(status.st_mode))
         throw checkpoint_error_tp("it is not a regular file");
+    return status;
+}
+
+}  // namespace
+
+checkpoint_tp read_checkpoint(const std::string& path)
+{
+    // A checkpoint is a regular file no larger than the largest one a run can
+    // write (its slices and one record a bin): a folder, a device that never
+    // ends (/dev/zero) or a file beyond that is refused before reading.
+    const struct stat status = regular_file(path);
     constexpr auto largest = static_cast<std::uintmax_t>(4096 + max_n_steps
                                                          + std::uintmax_t{max_n_bins} * 80);
     if (static_cast<std::uintmax_t>(status.st_size) > largest)
@@ -243,6 +263,18 @@ checkpoint_tp read_checkpoint(const std::string& path)
     if (in.bad())
         throw checkpoint_error_tp(system_reason());
     return parse_checkpoint(text);
+}
+
+checkpoint_tp read_checkpoint_settings(const std::string& path)
+{
+    regular_file(path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw checkpoint_error_tp(system_reason());
+    checkpoint_tp c;
+    std::string slices_line;
+    parse_header(in, c, slices_line);
+    return c;
 }
 
 void check_same_run(const checkpoint_tp& c, const std::string& version, std::int32_t n_steps,

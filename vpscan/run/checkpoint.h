@@ -54,6 +54,12 @@ checkpoint_tp parse_checkpoint(const std::string& text);
 void write_checkpoint(const std::string& path, const checkpoint_tp& checkpoint);
 checkpoint_tp read_checkpoint(const std::string& path);
 
+// The run a checkpoint is of (version, steps, bins, arithmetic, vp-max),
+// from its first lines alone: neither its checksum nor its records are read,
+// so that a run can take its settings cheaply before read_checkpoint checks
+// the whole. Throws checkpoint_error_tp.
+checkpoint_tp read_checkpoint_settings(const std::string& path);
+
 // Refuses (checkpoint_error_tp) a checkpoint of another run.
 void check_same_run(const checkpoint_tp& checkpoint, const std::string& version,
                     std::int32_t n_steps, std::int32_t n_bins, arithmetic_tp arithmetic,

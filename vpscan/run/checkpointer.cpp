@@ -78,7 +78,8 @@ void settle_resume(scan_options_tp& options, bool speak)
         return;
     }
     try {
-        const checkpoint_tp c = read_checkpoint(options.resume_path);
+        // The settings only: prepare() reads and checks the whole file, once.
+        const checkpoint_tp c = read_checkpoint_settings(options.resume_path);
         if (!options.n_steps_given)
             options.n_steps = c.n_steps;
         if (!options.n_bins_given)
