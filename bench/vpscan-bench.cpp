@@ -2,13 +2,15 @@
 // the real grid (100 steps, 1000 bins), the full sample() of vpscan on every
 // vector path, the growth of sample()'s cost with the step count in both
 // arithmetics and with 1000 and 12 000 bins, the same without anchor rows,
-// and two threads against one. Prints the ratios and the fitted cost
+// two threads against one, and the accurate arithmetic's own artanh against
+// the library's x87 one. Prints the ratios and the fitted cost
 // exponents at the end; absolute times on a shared machine vary, the ratios
 // measured in one run hold better.
 #include "vpscan/scan/fast-scan.h"
 #include "vpscan/reference/literal-offers.h"
 #include "vpscan/min-s-vps.h"
 #include "vpscan/run/sample-in-parallel.h"
+#include "vpscan/artanh.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,6 +164,23 @@ double fitted_exponent(const std::vector<double>& n, const std::vector<double>& 
     return (m * sxy - sx * sy) / (m * sxx - sx * sx);
 }
 
+// range(0): 0 the library's atanhl (x87, its last bit differs by processor),
+// 1 the accurate arithmetic's own artanh; 4096 arguments with e^2 > 1/4 as
+// the amplitude pairs make them.
+void artanh_call(benchmark::State& state)
+{
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(0.5, 1);
+    std::vector<long double> arguments(4096);
+    for (long double& e : arguments)
+        e = unit(random);
+    const bool own = state.range(0) == 1;
+    for (auto _ : state)
+        for (const long double e : arguments)
+            benchmark::DoNotOptimize(own ? accurate::artanh_of(e) : atanhl(e));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(arguments.size()));
+}
+
 void print_summary(const std::map<std::string, double>& t)
 {
     const auto has = [&](const std::string& name) { return t.count(name) != 0; };
@@ -178,6 +198,17 @@ void print_summary(const std::map<std::string, double>& t)
             std::printf("path %-6s: %.3f s, %.2f times the chosen path's time\n",
                         simd_path_name(static_cast<simd_path_tp>(path)), t.at(name),
                         t.at(name) / t.at("full_sample"));
+    }
+    if (has("artanh_call/0") && has("artanh_call/1") && has("sample_at_100/100/1/1000")) {
+        // The accurate run at 100 steps takes artanh about 97 000 times (counted
+        // once; the branch tables' rows with e^2 > 1/4).
+        constexpr double calls_per_run = 97254;
+        const double per_call_own = t.at("artanh_call/1") / 4096, per_call_library = t.at("artanh_call/0") / 4096;
+        std::printf("artanh: own %.1f ns a call, the library's atanhl %.1f ns (%.2f times); in the "
+                    "accurate run at 100 steps the difference is %+.2f %% of its %.3f s\n",
+                    per_call_own * 1e9, per_call_library * 1e9, per_call_own / per_call_library,
+                    100 * calls_per_run * (per_call_own - per_call_library) / t.at("sample_at_100/100/1/1000"),
+                    t.at("sample_at_100/100/1/1000"));
     }
     if (has("sample_at_100/100/0/1000") && has("sample_at_100/100/1/1000"))
         std::printf("100 steps, three runs each: the accurate arithmetic takes %.2f times the "
@@ -239,6 +270,7 @@ void print_summary(const std::map<std::string, double>& t)
 
 BENCHMARK(literal_slice)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(fast_slice)->Unit(benchmark::kMillisecond);
+BENCHMARK(artanh_call)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(full_sample)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(full_sample_on_path)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
 // The two arithmetics and two bin counts of each step count side by side;

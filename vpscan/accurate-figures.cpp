@@ -1,5 +1,7 @@
 #include "vpscan/accurate-figures.h"
 
+#include "vpscan/artanh.h"
+
 #include <cmath>
 
 // Error argument
@@ -23,17 +25,19 @@
 //    sigma: <= 2u sigma. e: <= 6u |e|.
 //  - h for e^2 <= 1/4: 26 terms of the series by Horner in e^2, whose tail is
 //    below 2^-70; a few u relative in all, plus 12u from e's error (h ~ e^2):
-//    <= 16u h <= 2u. For e^2 > 1/4 the closed form: atanhl is within a few u
-//    of artanh(e), and (1 - e^2)^2 artanh(e) / (8 |e|^3) <= 0.31 there (its
-//    largest value is at |e| = 1/2), so that rounding costs at most 2u; the
+//    <= 16u h <= 2u. For e^2 > 1/4 the closed form: artanh_of (artanh.cpp, no
+//    x87 transcendental, the same bits on every processor) is within 9u of
+//    artanh(e), and (1 - e^2)^2 artanh(e) / (8 |e|^3) <= 0.31 there (its
+//    largest value is at |e| = 1/2), so that rounding costs at most 3u; the
 //    three terms of R = artanh(e) - e - e^3/3, each below 1 apart from
 //    artanh(e), are rounded once each and multiplied by (1 - e^2)^2 / (8 |e|^3)
-//    <= 0.57: at most 2u more; and h'(e) <= 0.2 turns e's error into 2u.
+//    <= 0.57: at most 2u more; and h'(e) <= 0.2 turns e's error into 2u: h
+//    within 7u.
 //  - c = 1 - 6 z (1 - z): |c| <= 1, error <= 6u.
 //  - The three terms: sigma / 6 <= 1/3 with <= 4u/3 error; |d (2 z - 1) / 4| <= 1/4
-//    with <= 2u; |c sigma h| <= 1/6 with <= 2 (6u / 12 + 5u) <= 11u; two sums
-//    of terms below 1: 2u. In all |error| <= 17u < 2^-59 before the rounding
-//    to double, and |P| <= 3/4 rounds with at most 2^-54: P_m within 2^-53.9.
+//    with <= 2u; |c sigma h| <= 1/6 with <= 2 * 7u (h, sigma <= 2) + 6u / 6 (c) +
+//    u (roundings) = 16u; two sums of terms below 1: 2u. In all |error| <= 22u <
+//    2^-59 before the rounding to double, and |P| <= 3/4 rounds with at most 2^-54: P_m within 2^-53.9.
 //  The series form also covers x = y (two equal stored doubles, which a grid
 //  beyond 2^27 steps makes on branch 1): e = 0 gives the limit x^2 / 3.
 // The rules equal, a_zero and b_zero: x^2 / 3, y^2 (z - 1)^2 / 2, x^2 z^2 / 2, a few u each.
@@ -42,13 +46,13 @@
 // three non-negative terms, roots of unrounded arguments, <= 8u relative each;
 // Q_m <= 5/2, so <= 20u.
 //
-// s = ((P_0 - Q_0 / 3) + (P_1 - Q_1 / 3)) + 1/3, from the unrounded P_m: 2 (17u +
-// 20u / 3) from the inputs, 5 roundings of numbers below 2: <= 60u < 2^-58;
+// s = ((P_0 - Q_0 / 3) + (P_1 - Q_1 / 3)) + 1/3, from the unrounded P_m: 2 (22u +
+// 20u / 3) from the inputs, 5 roundings of numbers below 2: <= 68u < 2^-57.9;
 // |s| < 2 rounds with at most 2^-53: s within 2^-52.9.
 //
 // vp = (P_0 - T_0) + (P_1 - T_1), T_m = t^2 / (2 (x^2 + y^2)) with t a sum of two
-// non-negative products (<= 6u relative, T_m <= 1/2): <= 2 (17u + 3u) + 3u < 2^-58,
-// rounded once (|vp| < 1/2: 2^-55): vp within 2^-54.9.
+// non-negative products (<= 6u relative, T_m <= 1/2): <= 2 (22u + 3u) + 3u < 2^-58.2,
+// rounded once (|vp| < 1/2: 2^-55): vp within 2^-54.8.
 //
 // tests/vpscan/accurate-figures-test.cpp checks all of this against MPFR at 512 bits.
 
@@ -74,7 +78,7 @@ ld h_of(ld e, ld e2)
     const ld one_minus_e2 = 1 - e2;
     if (one_minus_e2 == 0)
         return 1.0L / 12;  // h(1); within the domain y / x >= 2^-31 keeps e^2 below 1
-    const ld R = atanhl(e) - e - e * e2 / 3;
+    const ld R = artanh_of(e) - e - e * e2 / 3;
     return (e2 + e2 * e2) / 24 + one_minus_e2 * one_minus_e2 * R / (8 * e * e2);
 }
 }  // namespace

@@ -2,6 +2,7 @@
 // against MPFR at 512 bits.
 #include "vpscan/frontier/any-figures.h"
 #include "vpscan/frontier/reduced-problem.h"
+#include "vpscan/frontier/circular.h"
 #include "vpscan/accurate-figures.h"
 
 #include "tests/vpscan/exact-figures.h"
@@ -252,6 +253,47 @@ TEST(reduced_problem, written_configurations_are_family_members)
         const frontier::angles_tp back = frontier::angles_of(family_tp::crossed, c);
         EXPECT_EQ(frontier::configuration_at(family_tp::crossed, back).a[0], c.a[0]);
     }
+}
+
+// The angles' own sine, cosine and arcsine against MPFR: sin and cos within
+// 2^-62 absolute on [-pi, pi] (the quadrant reduction included), the arcsine
+// within 2^-61 relative on [0, 1], ends included.
+TEST(circular_functions, against_mpfr)
+{
+    std::mt19937_64 random(31);
+    std::uniform_real_distribution<double> anywhere(-3.14159, 3.14159), unit(0, 1);
+    long double worst_sin_cos = 0, worst_angle = 0;
+    const auto check_angle = [&](long double angle) {
+        const frontier::sin_cos_tp got = frontier::sin_cos_of(angle);
+        const number_tp a = mpfr_number::of_long_double(angle);
+        worst_sin_cos = std::fmax(worst_sin_cos, std::fabs((mpfr_number::of_long_double(got.sin) - mpfr_number::sin(a)).value()));
+        worst_sin_cos = std::fmax(worst_sin_cos, std::fabs((mpfr_number::of_long_double(got.cos) - mpfr_number::cos(a)).value()));
+    };
+    const auto check_sine = [&](long double v) {
+        const number_tp exact = mpfr_number::asin(mpfr_number::of_long_double(v));
+        const long double got = frontier::angle_of_sine(v);
+        if (v > 0)
+            worst_angle = std::fmax(worst_angle, std::fabs(((mpfr_number::of_long_double(got) - exact) / exact).value()));
+        else
+            EXPECT_EQ(got, 0.0L);
+    };
+    for (int i = 0; i < 50000; ++i) {
+        check_angle(anywhere(random));
+        const long double v = unit(random);
+        check_sine(v);
+        check_sine(v * std::ldexp(1.0L, -static_cast<int>(random() % 60)));
+        check_sine(1 - std::ldexp(v, -static_cast<int>(random() % 64)));
+    }
+    for (const long double edge : {0.0L, 0.78539816339744830962L, 1.57079632679489661923L, -1.57079632679489661923L,
+                                   static_cast<long double>(frontier::right_angle), 3.14159265358979323846L,
+                                   -3.14159265358979323846L, 1e-30L})
+        for (long double a = edge, n = 0; n < 200; ++n, a = std::nextafter(a, 4.0L))
+            check_angle(a);
+    for (const long double v : {0.0L, 1.0L, std::nextafter(1.0L, 0.0L), 0.5L, 1e-300L})
+        check_sine(v);
+    std::printf("sin and cos within %Lg, arcsine within %Lg relative\n", worst_sin_cos, worst_angle);
+    EXPECT_LE(worst_sin_cos, 0x1p-62L);
+    EXPECT_LE(worst_angle, 0x1p-61L);
 }
 
 }  // namespace

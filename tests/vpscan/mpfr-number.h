@@ -48,6 +48,13 @@ number_tp unary(const number_tp& a)
     operation(r.get(), a.get(), MPFR_RNDN);
     return r;
 }
+inline number_tp of_long_double(long double x)
+{
+    number_tp r;
+    mpfr_set_ld(r.get(), x, MPFR_RNDN);  // exact
+    return r;
+}
+inline number_tp asin(const number_tp& a) { return unary<mpfr_asin>(a); }
 inline number_tp sqrt(const number_tp& a) { return unary<mpfr_sqrt>(a); }
 inline number_tp log(const number_tp& a) { return unary<mpfr_log>(a); }
 inline number_tp sin(const number_tp& a) { return unary<mpfr_sin>(a); }

@@ -1,5 +1,8 @@
 #include "vpscan/frontier/reduced-problem.h"
 
+#include "vpscan/artanh.h"
+#include "vpscan/frontier/circular.h"
+
 #include <cmath>
 
 namespace frontier {
@@ -33,7 +36,7 @@ h_tp h_of(ld e)
     const ld one_minus_e2 = 1 - e2;
     if (one_minus_e2 <= 0)
         return {1.0L / 12, e / 4};
-    const ld R = atanhl(e) - e - e * e2 / 3;
+    const ld R = accurate::artanh_of(e) - e - e * e2 / 3;
     const ld h = (e2 + e2 * e2) / 24 + one_minus_e2 * one_minus_e2 * R / (8 * e * e2);
     const ld dh = (e + 2 * e * e2) / 12 + one_minus_e2 * e / 8
                   - one_minus_e2 * (e2 + 3) * R / (8 * e2 * e2);
@@ -108,8 +111,9 @@ P_with_gradient_tp P_with_gradient(ld x, ld y, ld z)
 
 reduced_point_tp reduced_at(const angles_tp& u)
 {
-    const ld sin_a = sinl(u[0]), cos_a = cosl(u[0]);
-    const ld sin_b = sinl(u[1]), cos_b = cosl(u[1]);
+    const sin_cos_tp angle_a = sin_cos_of(u[0]), angle_b = sin_cos_of(u[1]);
+    const ld sin_a = angle_a.sin, cos_a = angle_a.cos;
+    const ld sin_b = angle_b.sin, cos_b = angle_b.cos;
     // Branch m: (x, y) and their derivatives in theta_a, theta_b.
     const ld x[2] = {sin_a, cos_a}, y[2] = {sin_b, cos_b};
     const ld dx[2] = {cos_a, -sin_a}, dy[2] = {cos_b, -sin_b};
@@ -120,7 +124,8 @@ reduced_point_tp reduced_at(const angles_tp& u)
     std::array<ld, 4> dP{}, dT{};
     ld T_sum = 0;
     for (int m = 0; m < 2; ++m) {
-        const ld sin_phi = sinl(u[2 + m]), cos_phi = cosl(u[2 + m]);
+        const sin_cos_tp phi_m = sin_cos_of(u[2 + m]);
+        const ld sin_phi = phi_m.sin, cos_phi = phi_m.cos;
         const ld z = sin_phi * sin_phi, r = sin_phi * cos_phi;
         const ld dz = 2 * sin_phi * cos_phi, dr = cos_phi * cos_phi - sin_phi * sin_phi;
         const branch_parts_tp p = parts_of(x[m], y[m], z, r);
@@ -150,7 +155,9 @@ reduced_point_tp reduced_at(const angles_tp& u)
 angles_tp angles_of(family_tp family, const configuration_tp& c)
 {
     const double beta_1 = family == family_tp::crossed ? 1 - c.beta[1] : c.beta[1];
-    const auto angle_of_amplitude = [](double v) { return std::asin(std::fmin(1.0, std::fmax(0.0, v))); };
+    const auto angle_of_amplitude = [](double v) {
+        return static_cast<double>(angle_of_sine(std::fmin(1.0, std::fmax(0.0, v))));
+    };
     const auto angle_of_beta = [&](double v) { return angle_of_amplitude(std::sqrt(std::fmax(0.0, v))); };
     return {angle_of_amplitude(c.a[0]), angle_of_amplitude(c.b[0]), angle_of_beta(c.beta[0]),
             angle_of_beta(beta_1)};
@@ -159,8 +166,9 @@ angles_tp angles_of(family_tp family, const configuration_tp& c)
 configuration_tp configuration_at(family_tp family, const angles_tp& u)
 {
     const reduced_point_tp point = reduced_at(u);
-    const double a_0 = static_cast<double>(sinl(u[0])), b_0 = static_cast<double>(sinl(u[1]));
-    const ld sin_0 = sinl(u[2]), sin_1 = sinl(u[3]);
+    const double a_0 = static_cast<double>(sin_cos_of(u[0]).sin);
+    const double b_0 = static_cast<double>(sin_cos_of(u[1]).sin);
+    const ld sin_0 = sin_cos_of(u[2]).sin, sin_1 = sin_cos_of(u[3]).sin;
     const double beta_0 = on_fine_grid(sin_0 * sin_0);
     double beta_1 = on_fine_grid(sin_1 * sin_1);
     if (family == family_tp::crossed)

@@ -179,7 +179,7 @@ std::optional<row_tp> refine_from(const row_tp& start, family_tp family, std::in
     // (a crossed start under beta_1 -> 1 - beta_1), so any start serves any bin.
     angles_tp u = angles_of(refined_family(start.family), start.c);
     for (int attempt = 0; attempt < 4 && !found; ++attempt) {
-        const ld inset = margin * std::pow(16.0L, attempt);
+        const ld inset = std::ldexp(margin, 4 * attempt);  // margin 16^attempt
         e.low = range.low + inset;
         e.high = range.high - inset;
         e.valid = false;
