@@ -6,6 +6,31 @@
 #include <tuple>
 #include <utility>
 
+// Why a table does not depend on timing, thread count, rank count or processor
+// =============================================================================
+//  - A bin's kept record is a function of the set of configurations offered
+//    to it: merge_bin sorts its candidates into grid order (offered_before,
+//    a total order on the indices) before applying the store's own rule, so
+//    whatever order threads, slices or ranks finish in, the merge sees them
+//    as one store offered the whole grid in order would. A thread's or a
+//    rank's store is itself one such store over its slices.
+//  - The shared kept s (scan/shared-kept.h) only lets a participant skip
+//    offers whose lower bound is strictly above an s that some participant
+//    has actually kept; those offers lose to that record under the rule
+//    whenever they arrive. A participant that reads the shared s late skips
+//    less, never more: timing changes the work done, not the set of
+//    possible winners.
+//  - What travels (checkpoints, MPI messages) is a record's indices; every
+//    figure is recomputed from them by rebuilt_record, with the receiving
+//    store's arithmetic, bit for bit the figures the scanning participant had.
+//  - Every figure is a fixed sequence of correctly rounded operations (the
+//    accurate arithmetic's logarithm is its own, artanh.cpp), so the same
+//    indices give the same bits on every processor; only the compatible
+//    arithmetic calls the C library's x87 logarithm.
+//  - The refinement (frontier/refine.cpp) reads the previous pass's rows
+//    only and takes its starts in a fixed order; its optimiser has no
+//    randomness and no time limit.
+
 namespace {
 
 // Within one (i_a_0, i_b_0, beta_0, beta_1, gamma_0): with equal indices

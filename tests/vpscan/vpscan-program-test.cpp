@@ -717,6 +717,59 @@ TEST(vpscan_program, output_file_is_whole_or_absent)
     std::filesystem::remove_all(folder);
 }
 
+// SIGKILL while the table is being written, at moments from the first byte
+// of the temporary file on: FILE is then absent or the whole table, never a
+// part of one. At least one kill has to land inside the write for the test
+// to mean anything.
+TEST(vpscan_program, output_killed_during_the_final_write_is_absent_or_whole)
+{
+    const std::string folder = ::testing::TempDir() + "output-kill-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> grid = {"--steps", "40", "--bins", "300000", "--vp-max", "0.0834",
+                                           "--digits", "17"};
+    std::string whole_table;
+    for (const std::string& word : grid)
+        whole_table += " " + word;
+    whole_table = run_program::run(vpscan + whole_table).out;
+    ASSERT_GT(whole_table.size(), 1000000u);
+    const std::string file = folder + "/table.txt";
+    // The temporary file holds bytes once the final write has begun.
+    const auto writing = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::error_code ignored;
+            if (entry.path().filename().string().rfind(".table.txt.", 0) == 0
+                && std::filesystem::file_size(entry.path(), ignored) > 0)
+                return true;
+        }
+        return false;
+    };
+    int absent = 0, whole = 0;
+    for (const int delay_us : {0, 1000, 10000, 100000, 1000000}) {
+        std::filesystem::remove(file);
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            std::filesystem::remove(entry.path());
+        std::vector<std::string> arguments = grid;
+        arguments.insert(arguments.end(), {"--output", file});
+        const pid_t child = start_vpscan(arguments, folder + "/../kill-out", folder + "/../kill-err");
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!writing() && !std::filesystem::exists(file) && std::chrono::steady_clock::now() < give_up)
+            usleep(50);
+        usleep(static_cast<useconds_t>(delay_us));
+        kill(child, SIGKILL);
+        wait_for(child);
+        if (std::filesystem::exists(file)) {
+            ++whole;
+            EXPECT_EQ(run_program::read_file(file), whole_table) << "killed " << delay_us << " us into the write";
+        } else {
+            ++absent;
+        }
+    }
+    std::printf("%d kills inside the write (no table), %d after it (the whole table)\n", absent, whole);
+    EXPECT_GT(absent, 0) << "no kill landed inside the final write";
+    std::filesystem::remove_all(folder);
+}
+
 // A reader of standard error that goes away costs neither the table nor the
 // checkpoint: the run ends with status 0, both whole.
 TEST(vpscan_program, a_closed_standard_error_keeps_the_table)

@@ -212,6 +212,11 @@ std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp
     // the neighbouring bins that the previous pass lowered. Every pass reads
     // only the previous pass's rows and writes each bin's own slot, so the
     // result does not depend on which thread refines which bin, nor when.
+    // Within a bin the starts run in a fixed order (its own row, then bin
+    // k - 1's, then k + 1's) and a row is replaced only by a strictly lower s;
+    // each minimisation is a fixed sequence of operations (SLSQP has no
+    // randomness, the limits are counts, not times) on figures that are the
+    // same bits on every processor.
     std::vector<char> lowered_last(n_bins, 0);
     std::atomic<std::int64_t> starts{0}, evaluations{0};
     std::int32_t lowered_bins = 0, passes = 0;
