@@ -7,6 +7,7 @@
 
 #include "tests/vpscan/exact-figures.h"
 #include "tests/vpscan/mpfr-number.h"
+#include "tests/vpscan/exact-reduced.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@ namespace {
 using frontier::configuration_tp;
 using frontier::family_tp;
 using mpfr_number::number_tp;
+using reduced_oracle::exact_reduced;
+using reduced_oracle::exact_reduced_tp;
 
 constexpr long double budget = 0x1p-52L;
 
@@ -139,45 +142,6 @@ TEST(any_figures, agrees_with_the_grid_records_figures)
         EXPECT_EQ(f.s, r.s_mb) << n << ": " << idx[0] << ' ' << idx[1];
         EXPECT_EQ(f.vp, r.vp_mb) << n << ": " << idx[0] << ' ' << idx[1];
     }
-}
-
-// The reduced problem in MPFR: s* and vp at the angles u.
-struct exact_reduced_tp {
-    number_tp s, vp;
-};
-
-number_tp exact_P(const number_tp& x, const number_tp& y, const number_tp& z)
-{
-    // The general rule as written: N / (2 d^2) + (1 - 6 z (1 - z)) 2 x^4 y^4 ln(x / y) / d^3.
-    const number_tp x2 = x * x, y2 = y * y, x4 = x2 * x2, y4 = y2 * y2, d = x2 - y2;
-    const number_tp one_z = number_tp(1.0) - z;
-    const number_tp N = x4 * x2 * z * z + y4 * y2 * one_z * one_z
-                        + x4 * y2 * z * (number_tp(4.0) - number_tp(7.0) * z)
-                        + x2 * y4 * one_z * (number_tp(7.0) * z - number_tp(3.0));
-    const number_tp c = number_tp(1.0) - number_tp(6.0) * z * one_z;
-    return N / (number_tp(2.0) * d * d)
-           + c * number_tp(2.0) * x4 * y4 * mpfr_number::log(x / y) / (d * d * d);
-}
-
-exact_reduced_tp exact_reduced(const number_tp (&u)[4])
-{
-    const number_tp x[2] = {mpfr_number::sin(u[0]), mpfr_number::cos(u[0])};
-    const number_tp y[2] = {mpfr_number::sin(u[1]), mpfr_number::cos(u[1])};
-    number_tp P(0.0), T(0.0), A(0.0), B(0.0), C(0.0);
-    for (int m = 0; m < 2; ++m) {
-        const number_tp sin_phi = mpfr_number::sin(u[2 + m]);
-        const number_tp z = sin_phi * sin_phi;
-        const number_tp one_z = number_tp(1.0) - z;
-        const number_tp x2 = x[m] * x[m], y2 = y[m] * y[m];
-        P = P + exact_P(x[m], y[m], z);
-        const number_tp t = z * x2 + one_z * y2;
-        T = T + t * t / (number_tp(2.0) * (x2 + y2));
-        A = A + number_tp(2.0) * y2 * one_z + z * x2;
-        B = B + z * x2 - y2 * one_z;
-        C = C + number_tp(2.0) * x[m] * y[m] * mpfr_number::sqrt(z * one_z);
-    }
-    const number_tp R = mpfr_number::sqrt(B * B + C * C);
-    return {number_tp(1.0) / number_tp(3.0) + P - (A + (B + R) / number_tp(2.0)) / number_tp(3.0), P - T};
 }
 
 // The analytic gradients of s* and vp against central differences in MPFR

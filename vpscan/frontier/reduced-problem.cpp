@@ -3,31 +3,28 @@
 #include "vpscan/artanh.h"
 #include "vpscan/frontier/circular.h"
 
+#include <array>
 #include <cmath>
 
 namespace frontier {
 
-namespace {
-using ld = long double;
+// 1 / ((2k - 1)(2k + 1)(2k + 3)) for k = 1 ... 26, each rounded once when compiled.
+constexpr int h_terms = 26;
+constexpr std::array<long double, h_terms> h_coefficients = [] {
+    std::array<long double, h_terms> c{};
+    for (int k = 1; k <= h_terms; ++k)
+        c[k - 1] = 1.0L / ((2.0L * k - 1) * (2.0L * k + 1) * (2.0L * k + 3));
+    return c;
+}();
 
-// h(e) = sum over k >= 1 of e^(2k) / ((2k - 1)(2k + 1)(2k + 3)) and h'(e), as in
-// accurate-figures.cpp: the series for e^2 <= 1/4 (26 terms, tail below
-// 2^-70), else the closed form
-//   h = (e^2 + e^4) / 24 + (1 - e^2)^2 R / (8 e^3),  R = artanh e - e - e^3 / 3,
-//   h' = (e + 2 e^3) / 12 + (1 - e^2) e / 8 - (1 - e^2)(e^2 + 3) R / (8 e^4),
-// using R' = e^4 / (1 - e^2). At e^2 = 1, h = 1/12 and h' = e / 4.
-struct h_tp {
-    ld h, dh;
-};
-
-h_tp h_of(ld e)
+h_tp h_of(long double e)
 {
+    using ld = long double;
     const ld e2 = e * e;
     if (e2 <= 0.25L) {
-        constexpr int terms = 26;
         ld sum = 0, derivative = 0;
-        for (int k = terms; k >= 1; --k) {
-            const ld coefficient = 1.0L / ((2.0L * k - 1) * (2.0L * k + 1) * (2.0L * k + 3));
+        for (int k = h_terms; k >= 1; --k) {
+            const ld coefficient = h_coefficients[k - 1];
             sum = (sum + coefficient) * e2;
             derivative = derivative * e2 + 2 * k * coefficient;
         }
@@ -42,6 +39,9 @@ h_tp h_of(ld e)
                   - one_minus_e2 * (e2 + 3) * R / (8 * e2 * e2);
     return {h, dh};
 }
+
+namespace {
+using ld = long double;
 
 // Multiples of 2^-53 in [0, 1]: v and 1 - v both doubles.
 double on_fine_grid(ld v)

@@ -46,6 +46,21 @@ angles_tp angles_of(family_tp family, const configuration_tp& c);
 // are exact and the crossed family's relations hold at the doubles.
 configuration_tp configuration_at(family_tp family, const angles_tp& u);
 
+// h(e) = sum over k >= 1 of e^(2k) / ((2k - 1)(2k + 1)(2k + 3)) and h'(e) for
+// |e| <= 1, as in accurate-figures.cpp: the series for e^2 <= 1/4 (26 terms,
+// tail below 2^-70), else the closed form
+//   h = (e^2 + e^4) / 24 + (1 - e^2)^2 R / (8 e^3),  R = artanh e - e - e^3 / 3,
+//   h' = (e + 2 e^3) / 12 + (1 - e^2) e / 8 - (1 - e^2)(e^2 + 3) R / (8 e^4),
+// using R' = e^4 / (1 - e^2); at e^2 = 1, h = 1/12 and h' = e / 4. h is even
+// and grows with |e|, h' is odd and grows with e. At an exact e both are
+// within 2^-56 of their values (the closed form's worst case is near
+// |e| = 1/2, where R loses a few bits to cancellation and h' multiplies it
+// by 5; tests/vpscan/certify-enclosures-test.cpp checks it against MPFR).
+struct h_tp {
+    long double h, dh;
+};
+h_tp h_of(long double e);
+
 // The branch term and its partial derivatives in x, y and z (x, y, z in
 // [0, 1], not x = y = 0 unless the result is 0 with a zero gradient).
 struct P_with_gradient_tp {

@@ -1,0 +1,57 @@
+// Enclosures of the reduced problem (frontier/reduced-problem.h) over a box
+// of angles: intervals that hold s* (the least s over gamma), vp and their
+// gradients at every point of the box, in outward-rounded interval
+// arithmetic. What they rest on, besides the basic operations and the square
+// root (IEEE, correctly rounded):
+//  - sin and cos of the box's ends from frontier::sin_cos_of, within 2^-62 of
+//    the exact values (tests/vpscan/frontier-figures-test.cpp), widened by
+//    2^-60; sin grows and cos falls on [0, pi/2], so the ends give the range.
+//  - h and h' of the ends of e's range from frontier::h_of, within 2^-56,
+//    widened by 2^-54; h is even and grows with |e|, h' is odd and grows.
+//  - e's range from x^2 and y^2 by monotony: e = (x^2 - y^2) / (x^2 + y^2)
+//    grows with x^2 and falls with y^2.
+// Where x^2 + y^2 or R = sqrt(B^2 + C^2) may vanish, the quotients that
+// would divide by them are replaced by their a priori ranges (e, B / R and
+// C / R in [-1, 1], t / sigma in [0, 1]), so every enclosure stays finite.
+#pragma once
+
+#include "vpscan/certify/interval.h"
+
+#include <array>
+
+namespace certify {
+
+using box_tp = std::array<interval_tp, 4>;  // theta_a, theta_b, phi_0, phi_1
+
+struct values_tp {
+    interval_tp s, vp;
+};
+
+struct enclosure_tp {
+    interval_tp s, vp;
+    std::array<interval_tp, 4> ds, dvp;
+};
+
+// s* and vp over the box (the natural interval extension).
+values_tp enclose_values(const box_tp& box);
+
+// s*, vp and their gradients over the box.
+enclosure_tp enclose(const box_tp& box);
+
+// The enclosure of sin and cos over an interval of [0, pi/2] (its upper end
+// may pass pi/2 by a rounding: sin's range then reaches 1).
+struct sin_cos_range_tp {
+    interval_tp sin, cos;
+};
+sin_cos_range_tp sin_cos_range(interval_tp angle);
+
+// h and h' over an interval of e in [-1, 1].
+struct h_range_tp {
+    interval_tp h, dh;
+};
+h_range_tp h_range(interval_tp e);
+
+// The whole domain, [0, pi/2]^4 (pi/2 rounded up).
+box_tp whole_domain();
+
+}  // namespace certify
