@@ -3,6 +3,7 @@
 // 1000 bins, the compatible arithmetic); table on standard output, progress on
 // standard error. The phases: the options, the warning, the runner, the
 // table (vpscan/README.md maps the folders).
+#include "vpscan/certify/certified-table.h"
 #include "vpscan/cli/arithmetic-warning.h"
 #include "vpscan/cli/command-line.h"
 #include "vpscan/cli/finish-output.h"
@@ -21,6 +22,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -31,30 +33,49 @@
 
 namespace {
 
-// The store's table, or the refined one; a run other than the fixed one
-// starts it with its comment line.
+certify::certify_request_tp certify_request(const scan_options_tp& options)
+{
+    return {options.certify_epsilon, options.certify_text, options.certify_seconds, threads_of(options),
+            interrupted};
+}
+
+// The store's table, the refined one or the certified one; a run other than
+// the fixed one starts it with its comment line.
 void write_table(const min_s_vps_tp& store, const scan_options_tp& options,
-                 const std::string& description)
+                 const std::string& description, const certify::certified_table_tp* certified)
 {
     if (!options.is_fixed_run()) {
         std::cout << "# " << description << '\n';
         std::cout.precision(options.digits);
     }
-    if (options.refine)
+    if (certified)
+        certify::write_certified_table(std::cout, *certified, certify_request(options));
+    else if (options.refine)
         write_refined_table(store, threads_of(options));
     else
         store.output();
 }
 
 // The table, on standard output or whole into --output's file; its status.
+// A certified table is proven before anything is written (it takes long, and
+// a signal ends it with no table).
 int write_table_whole(const min_s_vps_tp& store, const scan_options_tp& options,
                       const std::string& description, table_file_tp* file)
 {
+    std::optional<certify::certified_table_tp> certified;
+    if (options.certify_epsilon > 0) {
+        certified = certify::certified_table(store, certify_request(options));
+        if (!certified->complete) {
+            std::cerr << "vpscan: interrupted by " << interrupting_signal_name()
+                      << " while certifying: no table written\n";
+            return interrupted_status();
+        }
+    }
     std::streambuf* const standard_output = std::cout.rdbuf();
     if (file)
         std::cout.rdbuf(file->buffer());
     errno = 0;
-    write_table(store, options, description);
+    write_table(store, options, description, certified ? &*certified : nullptr);
     int status = finish_output("the table");
     std::cout.rdbuf(standard_output);
     if (file && status == 0 && !file->commit())

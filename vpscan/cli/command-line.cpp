@@ -89,7 +89,8 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
     scan_options_tp options;
     bool seen_steps = false, seen_bins = false, seen_digits = false, seen_threads = false,
          seen_checkpoint = false, seen_resume = false, seen_every = false, seen_refine = false,
-         seen_evaluate = false, seen_vp_max = false, seen_output = false;
+         seen_evaluate = false, seen_vp_max = false, seen_output = false, seen_certify = false,
+         seen_certify_seconds = false;
     std::string arithmetic_word;  // as given: "compatible" or "specified" name one arithmetic
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
@@ -134,6 +135,10 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
             seen = &seen_vp_max;
         else if (name == "--output")
             seen = &seen_output;
+        else if (name == "--certify")
+            seen = &seen_certify;
+        else if (name == "--certify-seconds")
+            seen = &seen_certify_seconds;
         else if (name != "--arithmetic")
             throw option_error_tp("unknown option '" + name + "'");
         std::string value;
@@ -166,6 +171,11 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
             options.resume_path = file_name(name, value);
         else if (name == "--output")
             options.output_path = file_name(name, value);
+        else if (name == "--certify") {
+            options.certify_epsilon = decimal_number(name, value, min_certify_epsilon, max_certify_epsilon);
+            options.certify_text = value;
+        } else if (name == "--certify-seconds")
+            options.certify_seconds = decimal_number(name, value, min_certify_seconds, max_certify_seconds);
         else if (name == "--vp-max") {
             options.vp_max = decimal_number(name, value, min_vp_max, max_vp_max);
             options.vp_max_text = value;
@@ -179,14 +189,19 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
     }
     if (seen_every && options.checkpoint_path.empty())
         throw option_error_tp("--checkpoint-every needs --checkpoint");
-    options.refine = seen_refine;
+    if (seen_certify_seconds && !seen_certify)
+        throw option_error_tp("--certify-seconds needs --certify");
+    options.refine = seen_refine || seen_certify;
     options.n_steps_given = seen_steps;
     options.n_bins_given = seen_bins;
     const bool compatible = options.chosen_arithmetic == arithmetic_tp::compatible;
     if (seen_refine && compatible)
         throw option_error_tp("--refine needs the accurate arithmetic, not --arithmetic " + arithmetic_word);
+    if (seen_certify && compatible)
+        throw option_error_tp("--certify needs the accurate arithmetic, not --arithmetic " + arithmetic_word);
     if (seen_evaluate) {
-        if (seen_steps || seen_threads || seen_checkpoint || seen_resume || seen_refine || seen_output)
+        if (seen_steps || seen_threads || seen_checkpoint || seen_resume || seen_refine || seen_output
+            || seen_certify)
             throw option_error_tp("--evaluate takes only --bins, --vp-max, --digits and --arithmetic accurate");
         if (compatible)
             throw option_error_tp("--evaluate uses the accurate arithmetic, not --arithmetic "
@@ -200,7 +215,8 @@ std::string usage_text()
 {
     std::ostringstream text;
     text << "usage: vpscan [--steps N] [--bins B] [--vp-max V] [--arithmetic compatible|accurate]\n"
-            "              [--digits D] [--refine] [--threads T]\n"
+            "              [--digits D] [--refine] [--certify EPS [--certify-seconds S]]\n"
+            "              [--threads T]\n"
             "              [--checkpoint FILE [--checkpoint-every SECONDS]] [--resume FILE]\n"
             "              [--output FILE] [--help] [--version]\n"
             "       vpscan --evaluate [--bins B] [--vp-max V] [--digits D] < rows\n"
@@ -228,6 +244,13 @@ std::string usage_text()
             "  --refine        after the scan, lower every bin's least s over the continuous\n"
             "                  families by local minimisation from the grid's rows, vp kept\n"
             "                  in the bin; implies --arithmetic accurate\n"
+            "  --certify EPS   after refining, prove for every bin a lower bound s_lower of\n"
+            "                  the least s over the continuous families with s - s_lower\n"
+            "                  <= EPS (interval arithmetic; a column after s), "
+         << min_certify_epsilon << " to " << max_certify_epsilon << "\n"
+         << "  --certify-seconds S  each bin's budget (default " << default_certify_seconds
+         << "); a bin out of\n"
+            "                  time writes the bound it reached\n"
             "  --evaluate      read configurations on standard input (a vpscan table, or\n"
             "                  lines of a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1) and\n"
             "                  write each as a table line with the accurate s and vp\n"
@@ -258,5 +281,7 @@ std::string run_description(const scan_options_tp& options, const char* version)
         text << ", vp up to " << options.vp_max_text;
     if (options.refine)
         text << ", refined";
+    if (options.certify_epsilon > 0)
+        text << ", certified to " << options.certify_text;
     return text.str();
 }

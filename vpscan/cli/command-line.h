@@ -27,6 +27,10 @@ inline constexpr int max_threads = 1024;
 inline constexpr double min_vp_max = 0.01, max_vp_max = 1;  // --threads 0: every processor the process may use
 // --checkpoint-every: seconds between checkpoints.
 inline constexpr int default_checkpoint_seconds = 300, max_checkpoint_seconds = 86400;
+// --certify EPS: from 1e-12 (below that the enclosures' rounding dominates)
+// to 1; --certify-seconds per bin, 0.1 s to a day.
+inline constexpr double min_certify_epsilon = 1e-12, max_certify_epsilon = 1;
+inline constexpr double default_certify_seconds = 60, min_certify_seconds = 0.1, max_certify_seconds = 86400;
 
 struct scan_options_tp {
     // evaluate: the figures of the configurations on standard input.
@@ -42,6 +46,9 @@ struct scan_options_tp {
     std::string output_path;      // --output: the table's file; empty: standard output
     int checkpoint_seconds = default_checkpoint_seconds;
     bool refine = false;  // --refine: every bin's least s over the continuous families
+    double certify_epsilon = 0;  // --certify: the gap to prove (implies refine); 0: none
+    std::string certify_text;    // as given, for the comment line
+    double certify_seconds = default_certify_seconds;  // --certify-seconds: each bin's budget
     bool n_steps_given = false, n_bins_given = false;  // by --steps, --bins
     double vp_max = 1;       // --vp-max: the bins spread over vp from 0 to it
     std::string vp_max_text;  // as given, for the comment line; empty: not given

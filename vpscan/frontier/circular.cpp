@@ -8,6 +8,7 @@
 // operations run everywhere, which they do: only correctly rounded basic
 // operations and sqrt, coefficients rounded once when compiled.
 //  - sin_cos_of: angle = k pi/2 + r with k the nearest integer to angle / (pi/2)
+//    (ties either way: |r| stays within pi/4 and a few u)
 //    and r = (angle - k pi/2_hi) - k pi/2_lo, pi/2_hi with 62 bits so that
 //    k pi/2_hi is exact for |k| <= 2 and the first subtraction is exact
 //    (Sterbenz) where r is small; |r| <= pi/4 + a few u. Taylor series of sin r
@@ -70,7 +71,9 @@ ld halved_tangent(ld w) { return w / (1 + sqrtl(1 + w * w)); }
 
 sin_cos_tp sin_cos_of(ld angle)
 {
-    const ld k = std::nearbyint(angle / half_pi_hi);
+    // The nearest integer (ties away from 0) by truncation: |k| <= 2 here.
+    const ld quadrants = angle / half_pi_hi;
+    const ld k = static_cast<ld>(static_cast<long>(quadrants + (quadrants >= 0 ? 0.5L : -0.5L)));
     const ld r = (angle - k * half_pi_hi) - k * half_pi_lo;
     const ld r2 = r * r;
     const ld sin_r = r * in_powers(sin_coefficients, r2);

@@ -24,20 +24,6 @@ family_tp family_of(const s_vp_tp& r)
     return r.i_gamma_0_mb == r.i_gamma_1_mb ? family_tp::equal_gamma : family_tp::crossed;
 }
 
-// Bin k's vp range by the store's rule: k <= vp (B - 1) + 0.5 < k + 1, with
-// bin 0 reaching down to -1.5 / (B - 1) and one bin holding everything.
-struct bin_range_tp {
-    ld low, high;
-};
-
-bin_range_tp range_of(std::int32_t k, std::size_t n_bins, double vp_max)
-{
-    if (n_bins <= 1)
-        return {-HUGE_VALL, HUGE_VALL};
-    const ld width = 1.0L / bin_factor(n_bins, vp_max);
-    return {(k == 0 ? -1.5L : k - 0.5L) * width, (k + 0.5L) * width};
-}
-
 // The reduced problem at the optimiser's last point, shared by its objective
 // and constraint calls (SLSQP asks for all three at the same point).
 struct evaluator_tp {
@@ -169,7 +155,7 @@ std::optional<row_tp> refine_from(const row_tp& start, family_tp family, std::in
                                   std::size_t n_bins, double vp_max, std::int64_t* evaluations)
 {
     family = refined_family(family);
-    const bin_range_tp range = range_of(k, n_bins, vp_max);
+    const bin_range_tp range = bin_range(k, n_bins, vp_max);
     evaluator_tp e;
     // Targets a few units of 2^-52 inside the bin: the doubles written and
     // figures_of's 2^-52 move vp by less, and the s given away is below 1e-15.
@@ -192,6 +178,14 @@ std::optional<row_tp> refine_from(const row_tp& start, family_tp family, std::in
 }
 
 }  // namespace
+
+bin_range_tp bin_range(std::int32_t k, std::size_t n_bins, double vp_max)
+{
+    if (n_bins <= 1)
+        return {-HUGE_VALL, HUGE_VALL};
+    const ld width = 1.0L / bin_factor(n_bins, vp_max);
+    return {(k == 0 ? -1.5L : k - 0.5L) * width, (k + 0.5L) * width};
+}
 
 std::vector<std::optional<row_tp>> rows_of(const min_s_vps_tp& store)
 {

@@ -21,6 +21,13 @@ struct row_tp {
     double s, vp;
 };
 
+// Bin k's vp range by the store's rule: k <= vp (B - 1) / vp_max + 0.5 < k + 1,
+// with bin 0 reaching down to -1.5 vp_max / (B - 1) and one bin holding everything.
+struct bin_range_tp {
+    long double low, high;
+};
+bin_range_tp bin_range(std::int32_t k, std::size_t n_bins, double vp_max);
+
 // The rows of a store, bin by bin (empty bins empty). The family comes from
 // the indices; the figures are the store's own.
 std::vector<std::optional<row_tp>> rows_of(const min_s_vps_tp& store);

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <iostream>
 
-void write_refined_table(const min_s_vps_tp& store, int n_threads)
+std::vector<std::optional<frontier::row_tp>> refined_rows(const min_s_vps_tp& store, int n_threads)
 {
     const auto rows = frontier::rows_of(store);
     std::int64_t occupied = 0;
@@ -25,6 +25,12 @@ void write_refined_table(const min_s_vps_tp& store, int n_threads)
               << statistics.lowered << " lowered, " << statistics.passes << " passes, "
               << statistics.starts << " starts, " << statistics.evaluations << " evaluations\n"
               << std::flush;
+    return refined;
+}
+
+void write_refined_table(const min_s_vps_tp& store, int n_threads)
+{
+    const auto refined = refined_rows(store, n_threads);
     std::cout << table_header << std::flush;
     frontier::write_rows(std::cout, refined);
 }

@@ -1,0 +1,135 @@
+// Certificates of bins with known structure (the vp = 0 corner, the middle,
+// the bifurcation near vp = 0.01546, the top bin where the surface
+// flattens), tried against MPFR near each bin's optimum and at random; and
+// claims that are false (an upper bound above the least s by 10 EPS) refuted.
+#include "vpscan/certify/certify-rows.h"
+#include "vpscan/frontier/reduced-problem.h"
+#include "vpscan/frontier/refine.h"
+#include "vpscan/min-s-vps.h"
+
+#include "tests/vpscan/exact-reduced.h"
+#include "tests/vpscan/mpfr-number.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <random>
+
+namespace {
+
+using frontier::row_tp;
+using mpfr_number::number_tp;
+using rows_tp = std::vector<std::optional<row_tp>>;
+
+constexpr std::size_t n_bins = 1000;
+constexpr double epsilon = 1e-4;
+
+const rows_tp& refined_rows()
+{
+    static const rows_tp rows = [] {
+        min_s_vps_tp store(100, static_cast<std::int32_t>(n_bins), arithmetic_tp::accurate);
+        for (std::int32_t i = 0; i < 100; ++i)
+            store.sample_slice(i);
+        return frontier::refine(frontier::rows_of(store), 2);
+    }();
+    return rows;
+}
+
+certify::certificate_tp certificate_of(std::size_t k, double s_upper, double seconds)
+{
+    const frontier::bin_range_tp range = frontier::bin_range(static_cast<std::int32_t>(k), n_bins, 1);
+    const certify::bin_claim_tp claim{range.low, range.high, s_upper, epsilon,
+                                      certify::multiplier_of(*refined_rows()[k])};
+    certify::budget_tp budget;
+    budget.deadline = std::chrono::steady_clock::now()
+                      + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                          std::chrono::duration<double>(seconds));
+    return certify::certify_bin(claim, budget);
+}
+
+// The least exact s found at points of the bin: near the refined optimum
+// (perturbations of 1e-1 to 1e-5 in every angle) and anywhere; with how
+// many points fell into the bin.
+struct search_tp {
+    double least_s = INFINITY;
+    int in_bin = 0;
+};
+search_tp least_s_found(std::size_t k)
+{
+    const row_tp& row = *refined_rows()[k];
+    const frontier::bin_range_tp range = frontier::bin_range(static_cast<std::int32_t>(k), n_bins, 1);
+    const frontier::angles_tp at = frontier::angles_of(row.family, row.c);
+    std::mt19937_64 random(k);
+    std::normal_distribution<double> normal(0, 1);
+    std::uniform_real_distribution<double> anywhere(0, frontier::right_angle);
+    search_tp found;
+    for (int i = 0; i < 6000; ++i) {
+        number_tp u[4];
+        const double scale = std::pow(10.0, -1.0 - static_cast<double>(i % 5));
+        for (std::size_t j = 0; j < 4; ++j) {
+            const double v = i % 6 == 5 ? anywhere(random) : at[j] + scale * normal(random);
+            u[j] = number_tp(std::fmin(frontier::right_angle, std::fmax(0.0, v)));
+        }
+        const reduced_oracle::exact_reduced_tp e = reduced_oracle::exact_reduced(u);
+        const long double vp = e.vp.value();
+        if (vp < range.low || vp >= range.high)
+            continue;
+        ++found.in_bin;
+        found.least_s = std::fmin(found.least_s, static_cast<double>(e.s.value()));
+    }
+    return found;
+}
+
+struct known_bin_tp {
+    std::size_t k;
+    const char* what;
+};
+
+class certified_bins : public testing::TestWithParam<known_bin_tp> {};
+
+TEST_P(certified_bins, hold_against_points_of_the_bin_and_refute_a_false_claim)
+{
+    const std::size_t k = GetParam().k;
+    ASSERT_TRUE(refined_rows()[k]) << "bin " << k << " is empty";
+    const double U = refined_rows()[k]->s;
+    const certify::certificate_tp c = certificate_of(k, U, 120);
+    EXPECT_EQ(c.outcome, certify::outcome_tp::certified) << GetParam().what;
+    EXPECT_LE(c.s_lower, U);
+    EXPECT_GE(c.s_lower, U - epsilon);
+    const search_tp found = least_s_found(k);
+    EXPECT_GT(found.in_bin, 100) << "the search hardly met the bin";
+    EXPECT_GE(found.least_s, c.s_lower) << GetParam().what << ": a point below the proven bound";
+    // A claim 10 EPS above the least s is false: a point of the bin is below
+    // U - EPS, and the search must find it rather than prove it.
+    const certify::certificate_tp false_claim = certificate_of(k, U + 10 * epsilon, 120);
+    EXPECT_EQ(false_claim.outcome, certify::outcome_tp::refuted) << GetParam().what;
+    EXPECT_LE(false_claim.s_lower, U);
+    // A claim 10 EPS below holds (it says less) and is proven.
+    const certify::certificate_tp weaker = certificate_of(k, U - 10 * epsilon, 120);
+    EXPECT_EQ(weaker.outcome, certify::outcome_tp::certified);
+    EXPECT_GE(weaker.s_lower, U - 11 * epsilon);
+}
+
+INSTANTIATE_TEST_SUITE_P(known, certified_bins,
+                         testing::Values(known_bin_tp{0, "the vp = 0 corner"}, known_bin_tp{15, "the bifurcation"},
+                                         known_bin_tp{40, "the middle"}, known_bin_tp{70, "the concave end"}),
+                         [](const testing::TestParamInfo<known_bin_tp>& info) {
+                             return "bin_" + std::to_string(info.param.k);
+                         });
+
+// The top bin holds vp = 1/12, where s* vanishes on a surface of the
+// angles and the enclosures converge slowly: in a short budget its proof
+// ends out of time, with a finite bound at most the least s (0, the
+// equal-index family's) and no refutation.
+TEST(certified_bins, the_top_bin_out_of_time_keeps_a_true_bound)
+{
+    const std::size_t top = 83;
+    ASSERT_TRUE(refined_rows()[top]);
+    const certify::certificate_tp c = certificate_of(top, refined_rows()[top]->s, 1);
+    EXPECT_EQ(c.outcome, certify::outcome_tp::out_of_time);
+    EXPECT_LE(c.s_lower, 0.0);
+    EXPECT_TRUE(std::isfinite(c.s_lower));
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+#include "vpscan/certify/certificate.h"
+
+#include "vpscan/certify/enclosures.h"
+#include "vpscan/certify/interval.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace certify {
+
+namespace {
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+// The largest angle of the domain that is certainly not beyond pi/2, and
+// the least that is certainly beyond it.
+constexpr double right_angle = 1.5707963267948966;
+const double half_pi_up = next_up(right_angle);
+// Boxes narrower than this in every angle are not split further: their
+// bound counts as it is (then the proof may end below U - EPS).
+constexpr double smallest_side = 0x1p-44;
+// How often the clock and the stop flag are looked at.
+constexpr std::int64_t boxes_between_looks = 256;
+// The bin's range is widened by this for dropping (which covers the bin
+// rule's own rounding), and narrowed by it for refuting.
+constexpr long double bin_margin = 0x1p-50L;
+
+struct open_box_tp {
+    box_tp box;
+    double bound;       // a lower bound of s* over the box's points in the bin
+    bool evaluated;     // bound and split are the box's own, not its parent's
+    std::size_t split;  // the angle to halve, once evaluated
+};
+
+// The multiplier that the box's gradients suggest: minus the component of
+// grad s* along grad vp, over |grad vp|^2, from the gradients' midpoints.
+double local_lambda(const enclosure_tp& e)
+{
+    double along = 0, norm = 0;
+    for (std::size_t j = 0; j < 4; ++j) {
+        const double ds = e.ds[j].mid(), dvp = e.dvp[j].mid();
+        along += ds * dvp;
+        norm += dvp * dvp;
+    }
+    const double lambda = norm > 0 ? -along / norm : 0;
+    return std::isfinite(lambda) && lambda > 0 ? lambda : 0;
+}
+
+struct evaluation_tp {
+    bool outside_bin = false;  // or outside the region that the symmetries leave
+    bool refutes = false;
+    double bound = -infinity;
+    std::size_t split = 0;  // the angle to halve
+};
+
+class search_tp {
+public:
+    explicit search_tp(const bin_claim_tp& claim) : claim_mb(claim)
+    {
+        // Dropping needs bound >= U - EPS exactly: the threshold rounded up;
+        // refuting needs s < U - EPS exactly: rounded down.
+        const double difference = claim.s_upper - claim.epsilon;
+        drop_at_mb = next_up(difference);
+        refute_below_mb = next_down(difference);
+        outer_low_mb = next_down(static_cast<double>(claim.vp_low - bin_margin));
+        outer_high_mb = next_up(static_cast<double>(claim.vp_high + bin_margin));
+        inner_low_mb = next_up(static_cast<double>(claim.vp_low + bin_margin));
+        inner_high_mb = next_down(static_cast<double>(claim.vp_high - bin_margin));
+    }
+
+    evaluation_tp evaluate(const box_tp& box) const
+    {
+        evaluation_tp result;
+        if (outside_fundamental_domain(box)) {
+            result.outside_bin = true;
+            return result;
+        }
+        const enclosure_tp e = enclose(box);
+        box_tp centre, offset;
+        for (std::size_t j = 0; j < 4; ++j) {
+            centre[j] = interval_tp::point(box[j].mid());
+            offset[j] = box[j] - centre[j];
+        }
+        const values_tp c = enclose_values(centre);
+        const interval_tp vp = intersect(e.vp, mean_value(c.vp, e.dvp, offset));
+        if (vp.hi < outer_low_mb || vp.lo > outer_high_mb) {
+            result.outside_bin = true;
+            return result;
+        }
+        double bound = std::max(e.s.lo, mean_value(c.s, e.ds, offset).lo);
+        const double v_top = std::min(outer_high_mb, vp.hi);
+        const double lambdas[2] = {claim_mb.lambda, local_lambda(e)};
+        std::array<interval_tp, 4> split_gradient = e.ds;
+        for (const double lambda : lambdas) {
+            if (!(lambda > 0))
+                continue;
+            const interval_tp l = interval_tp::point(lambda);
+            std::array<interval_tp, 4> gradient;
+            for (std::size_t j = 0; j < 4; ++j)
+                gradient[j] = e.ds[j] + l * e.dvp[j];
+            const double at_least = std::max(mean_value(c.s + l * c.vp, gradient, offset).lo,
+                                             (e.s + l * e.vp).lo);
+            const double lagrangian = (interval_tp::point(at_least) - l * interval_tp::point(v_top)).lo;
+            if (lagrangian > bound) {
+                bound = lagrangian;
+                split_gradient = gradient;
+            }
+        }
+        result.bound = bound;
+        // The centre is a configuration of the bin whose s is below U - EPS.
+        bool centre_in_domain = true;
+        for (std::size_t j = 0; j < 4; ++j)
+            centre_in_domain = centre_in_domain && centre[j].lo <= right_angle;
+        result.refutes = centre_in_domain && c.vp.lo >= inner_low_mb && c.vp.hi <= inner_high_mb
+                         && c.s.hi < refute_below_mb;
+        double widest = -1;
+        for (std::size_t j = 0; j < 4; ++j) {
+            const double weight = magnitude(split_gradient[j]) * box[j].width();
+            const double score = std::isfinite(weight) ? weight : infinity;
+            if (score > widest || (score == widest && box[j].width() > box[result.split].width())) {
+                widest = score;
+                result.split = j;
+            }
+        }
+        return result;
+    }
+
+    bool drops(double bound) const { return bound >= drop_at_mb; }
+
+private:
+    // s* and vp do not change under two maps of the angles: the branches
+    // swapped, (theta_a, theta_b, phi_0, phi_1) -> (pi/2 - theta_a,
+    // pi/2 - theta_b, phi_1, phi_0) (every share is a sum over the branches,
+    // gamma common to both), and a and b swapped, (theta_b, theta_a,
+    // pi/2 - phi_0, pi/2 - phi_1) (P, T and Q are unchanged under x <-> y,
+    // z -> 1 - z, gamma -> 1 - gamma, and s* is the least over gamma). Every
+    // point has an image with theta_a <= theta_b and theta_a + theta_b <= pi/2
+    // (swap a and b if needed, then apply both maps if the sum is too large),
+    // so a box wholly outside that region holds nothing the rest does not.
+    static bool outside_fundamental_domain(const box_tp& box)
+    {
+        return box[0].lo > box[1].hi || next_down(box[0].lo + box[1].lo) > half_pi_up;
+    }
+
+    static interval_tp mean_value(interval_tp at_centre, const std::array<interval_tp, 4>& gradient,
+                                  const box_tp& offset)
+    {
+        interval_tp sum = at_centre;
+        for (std::size_t j = 0; j < 4; ++j)
+            sum = sum + gradient[j] * offset[j];
+        return sum;
+    }
+
+    bin_claim_tp claim_mb;
+    double drop_at_mb, refute_below_mb;
+    double outer_low_mb, outer_high_mb, inner_low_mb, inner_high_mb;
+};
+
+// The gaps proven on the way to EPS: a bin that runs out of time has proven
+// the last of them it finished, not only what its open boxes say.
+std::vector<double> stage_gaps(double epsilon)
+{
+    std::vector<double> gaps;
+    for (double gap = 1e-2; gap > epsilon * 1.5; gap /= 10)
+        gaps.push_back(gap);
+    gaps.push_back(epsilon);
+    return gaps;
+}
+
+}  // namespace
+
+// Stages: a box whose bound reaches U - EPS is dropped; one whose bound
+// reaches only the stage's U - gap waits, evaluated, for the next stage; the
+// rest is split. Every box is evaluated once, as in a single depth-first
+// search, and the waiting boxes hold what is left of the proof.
+certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget)
+{
+    const search_tp search(claim);
+    std::vector<open_box_tp> open, waiting{{whole_domain(), -infinity, false, 0}};
+    double least_dropped = infinity;
+    certificate_tp result{0, outcome_tp::certified, 0};
+    const auto finish = [&](outcome_tp outcome, double also_below) {
+        double lower = std::min(least_dropped, also_below);
+        for (const std::vector<open_box_tp>* list : {&open, &waiting})
+            for (const open_box_tp& o : *list)
+                lower = std::min(lower, o.bound);
+        // The refined point lies in the bin, so no true bound exceeds U.
+        result.s_lower = std::min(lower, claim.s_upper);
+        result.outcome = outcome;
+        return result;
+    };
+    std::int64_t unreported = 0;
+    const auto report = [&] {
+        if (budget.boxes_done)
+            budget.boxes_done->fetch_add(unreported, std::memory_order_relaxed);
+        unreported = 0;
+    };
+    for (const double gap : stage_gaps(claim.epsilon)) {
+        const double stage_at = next_up(claim.s_upper - gap);
+        open.swap(waiting);
+        waiting.clear();
+        while (!open.empty()) {
+            if (++unreported == boxes_between_looks) {
+                report();
+                if ((budget.stop && budget.stop->load(std::memory_order_relaxed))
+                    || std::chrono::steady_clock::now() >= budget.deadline)
+                    return finish(outcome_tp::out_of_time, infinity);
+            }
+            open_box_tp current = open.back();
+            open.pop_back();
+            if (!current.evaluated) {
+                ++result.boxes;
+                const evaluation_tp e = search.evaluate(current.box);
+                if (e.outside_bin)
+                    continue;
+                current.bound = std::max(e.bound, current.bound);
+                if (e.refutes)
+                    return finish(outcome_tp::refuted, current.bound);
+                if (search.drops(current.bound)) {
+                    least_dropped = std::min(least_dropped, current.bound);
+                    continue;
+                }
+                current.evaluated = true;
+                current.split = e.split;
+                if (current.bound >= stage_at) {
+                    waiting.push_back(current);
+                    continue;
+                }
+            }
+            std::size_t split = current.split;
+            if (current.box[split].width() < smallest_side) {
+                for (std::size_t j = 0; j < 4; ++j)
+                    if (current.box[j].width() > current.box[split].width())
+                        split = j;
+                if (current.box[split].width() < smallest_side) {
+                    // Too small to halve usefully: its bound stands as it is.
+                    least_dropped = std::min(least_dropped, current.bound);
+                    continue;
+                }
+            }
+            open_box_tp lower_half{current.box, current.bound, false, 0};
+            open_box_tp upper_half = lower_half;
+            const double middle = current.box[split].mid();
+            lower_half.box[split].hi = middle;
+            upper_half.box[split].lo = middle;
+            open.push_back(upper_half);
+            open.push_back(lower_half);
+        }
+    }
+    report();
+    return finish(search.drops(least_dropped) ? outcome_tp::certified : outcome_tp::not_within, infinity);
+}
+
+}  // namespace certify

@@ -1,0 +1,59 @@
+// One bin's certificate: a proven lower bound on s over every configuration
+// of the three families whose vp lies in the bin, by branch and bound over
+// the reduced problem's angles.
+//
+// A box of angles is dropped when its vp enclosure misses the bin, or when
+// a lower bound of s* over its points in the bin is at least U - EPS, U the
+// bin's refined least s. The lower bounds: s*'s own enclosure, and the
+// Lagrangian L = s* + lambda (vp - v_top) for lambda >= 0 and v_top the
+// least of the bin's upper end and the box's largest vp, so that L <= s*
+// wherever the box meets the bin; each by the natural extension and by the
+// mean-value form (value at the centre plus interval gradient times the
+// box's offsets), the better one taken. lambda is the refined point's
+// multiplier, and the one the box's own gradients suggest (the tangent of
+// the frontier where the box is, which closes the gap that a single lambda
+// leaves where the frontier is concave). A box that cannot be dropped is
+// halved along the angle of largest |dL/du_j| times width_j.
+//
+// When every box is dropped, every point of the bin has s at least the
+// least bound of the dropped boxes: that is s_lower, and it is at least
+// U - EPS. Out of time, s_lower is the least bound of the dropped boxes and
+// of those still open. A point of the bin whose s is proven below U - EPS
+// refutes the claim.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+namespace certify {
+
+struct bin_claim_tp {
+    long double vp_low, vp_high;  // the bin's vp range, as the bin rule draws it
+    double s_upper;          // U, the refined least s
+    double epsilon;          // the gap to prove, > 0
+    double lambda;           // the refined point's multiplier, >= 0
+};
+
+enum class outcome_tp {
+    certified,      // s_lower >= U - EPS over the whole domain
+    not_within,     // finished, but boxes too small to split held it below
+    out_of_time,    // the budget ran out: s_lower is the bound so far
+    refuted,        // a point of the bin has s below U - EPS
+};
+
+struct certificate_tp {
+    double s_lower;
+    outcome_tp outcome;
+    std::int64_t boxes;  // boxes evaluated
+};
+
+struct budget_tp {
+    std::chrono::steady_clock::time_point deadline;
+    std::atomic<std::int64_t>* boxes_done = nullptr;  // counts for the progress, if given
+    const std::atomic<bool>* stop = nullptr;          // set from outside: end as out of time
+};
+
+certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget);
+
+}  // namespace certify

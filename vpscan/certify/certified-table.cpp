@@ -1,0 +1,209 @@
+#include "vpscan/certify/certified-table.h"
+
+#include "vpscan/certify/certify-rows.h"
+#include "vpscan/frontier/refined-table.h"
+#include "vpscan/min-s-vps.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cfenv>
+#include <cmath>
+#include <cstdlib>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+namespace certify {
+
+namespace {
+
+using clock_tp = std::chrono::steady_clock;
+
+std::string seconds_text(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", seconds);
+    return text;
+}
+
+// The progress line: bins done, boxes and their rate since the start.
+std::string progress_line(std::int64_t done, std::int64_t bins, std::int64_t boxes, double seconds)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "vpscan: certified %lld/%lld bins, %.3g boxes, %.3g boxes/s, %s s",
+                  static_cast<long long>(done), static_cast<long long>(bins), static_cast<double>(boxes),
+                  seconds > 0 ? static_cast<double>(boxes) / seconds : 0.0, seconds_text(seconds).c_str());
+    return text;
+}
+
+// Watches the proofs: the progress line now and then, and interrupted() every
+// 50 ms, which stops them.
+class watcher_tp {
+public:
+    watcher_tp(const certify_request_tp& request, certify_progress_tp& progress, std::atomic<bool>& stop,
+               std::int64_t bins)
+        : request_mb(request), progress_mb(progress), stop_mb(stop), bins_mb(bins),
+          terminal_mb(isatty(STDERR_FILENO) == 1), thread_mb([this] { watch(); })
+    {
+    }
+    ~watcher_tp()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_mb);
+            finished_mb = true;
+        }
+        wake_mb.notify_all();
+        thread_mb.join();
+        if (terminal_mb)
+            std::cerr << '\n';
+    }
+    watcher_tp(const watcher_tp&) = delete;
+    watcher_tp& operator=(const watcher_tp&) = delete;
+
+private:
+    void watch()
+    {
+        const auto start = clock_tp::now();
+        const auto every = terminal_mb ? std::chrono::seconds(1) : std::chrono::seconds(30);
+        auto next_line = start + (terminal_mb ? std::chrono::seconds(0) : every);
+        std::unique_lock<std::mutex> lock(mutex_mb);
+        while (!wake_mb.wait_for(lock, std::chrono::milliseconds(50), [this] { return finished_mb; })) {
+            if (request_mb.interrupted && request_mb.interrupted())
+                stop_mb.store(true);
+            const auto now = clock_tp::now();
+            if (now < next_line)
+                continue;
+            next_line = now + every;
+            const std::chrono::duration<double> elapsed = now - start;
+            std::cerr << (terminal_mb ? "\r" : "")
+                      << progress_line(progress_mb.bins_done.load(), bins_mb, progress_mb.boxes.load(),
+                                       elapsed.count())
+                      << (terminal_mb ? "" : "\n") << std::flush;
+        }
+    }
+
+    const certify_request_tp& request_mb;
+    certify_progress_tp& progress_mb;
+    std::atomic<bool>& stop_mb;
+    std::int64_t bins_mb;
+    bool terminal_mb;
+    std::mutex mutex_mb;
+    std::condition_variable wake_mb;
+    bool finished_mb = false;
+    std::thread thread_mb;
+};
+
+struct tally_tp {
+    int certified = 0, not_within = 0, out_of_time = 0, refuted = 0;
+    int not_certified() const { return not_within + out_of_time + refuted; }
+};
+
+tally_tp tally_of(const certified_table_tp& table)
+{
+    tally_tp t;
+    for (const std::optional<certificate_tp>& c : table.certificates)
+        if (c) {
+            switch (c->outcome) {
+            case outcome_tp::certified: ++t.certified; break;
+            case outcome_tp::not_within: ++t.not_within; break;
+            case outcome_tp::out_of_time: ++t.out_of_time; break;
+            case outcome_tp::refuted: ++t.refuted; break;
+            }
+        }
+    return t;
+}
+
+std::string bins_text(int n) { return std::to_string(n) + (n == 1 ? " bin" : " bins"); }
+
+// "2 bins not certified to 1e-06 (1 out of its 60 s, 1 refuted)"
+std::string shortfall(const tally_tp& t, const certify_request_tp& request)
+{
+    std::string text = bins_text(t.not_certified()) + " not certified to " + request.epsilon_text + " (";
+    std::string parts;
+    const auto add = [&](int n, const std::string& what) {
+        if (n > 0)
+            parts += (parts.empty() ? "" : ", ") + std::to_string(n) + " " + what;
+    };
+    add(t.out_of_time, "out of its " + seconds_text(request.seconds_per_bin) + " s");
+    add(t.not_within, "stopped at the smallest boxes");
+    add(t.refuted, "refuted: a configuration of the bin with s below s - EPS");
+    return text + parts + ")";
+}
+
+// v in `digits` significant digits, rounded toward -inf, so that the
+// number written is a lower bound too. Binary-to-decimal conversion honours
+// the rounding direction (C's Annex F; glibc does); the value read back is
+// checked all the same.
+std::string rounded_down(double v, int digits)
+{
+    char text[64];
+    const int saved = std::fegetround();
+    std::fesetround(FE_DOWNWARD);
+    std::snprintf(text, sizeof text, "%.*g", digits, v);
+    std::fesetround(saved);
+    if (std::strtod(text, nullptr) > v)  // a library that rounds to nearest: one more digit down
+        std::snprintf(text, sizeof text, "%.*g", digits, std::nextafter(v - std::fabs(v) * std::pow(10.0, 1 - digits), -HUGE_VAL));
+    return text;
+}
+
+}  // namespace
+
+certified_table_tp certified_table(const min_s_vps_tp& store, const certify_request_tp& request)
+{
+    certified_table_tp table;
+    table.rows = refined_rows(store, request.n_threads);
+    std::int64_t bins = 0;
+    for (const auto& row : table.rows)
+        bins += row ? 1 : 0;
+    std::cerr << "vpscan: certifying " << bins << " bins to " << request.epsilon_text << " on "
+              << request.n_threads << (request.n_threads == 1 ? " thread" : " threads") << ", at most "
+              << seconds_text(request.seconds_per_bin) << " s a bin\n"
+              << std::flush;
+    certify_progress_tp progress;
+    std::atomic<bool> stop{false};
+    const auto start = clock_tp::now();
+    {
+        const watcher_tp watcher(request, progress, stop, bins);
+        const certify_settings_tp settings{request.epsilon, request.seconds_per_bin, request.n_threads,
+                                           store.vp_max_mb};
+        table.certificates = certify_rows(table.rows, settings, &progress, &stop);
+    }
+    if (stop.load())
+        return table;
+    table.complete = true;
+    const std::chrono::duration<double> took = clock_tp::now() - start;
+    const tally_tp t = tally_of(table);
+    std::cerr << "vpscan: certified " << bins << " bins in " << seconds_text(took.count()) << " s: "
+              << t.certified << " to " << request.epsilon_text;
+    if (t.not_certified() > 0)
+        std::cerr << ", " << shortfall(t, request);
+    char rate[96];
+    std::snprintf(rate, sizeof rate, "; %.3g boxes, %.3g a second\n", static_cast<double>(progress.boxes.load()),
+                  took.count() > 0 ? static_cast<double>(progress.boxes.load()) / took.count() : 0.0);
+    std::cerr << rate << std::flush;
+    return table;
+}
+
+void write_certified_table(std::ostream& out, const certified_table_tp& table,
+                           const certify_request_tp& request)
+{
+    out << certified_table_header << std::flush;
+    for (std::size_t k = 0; k < table.rows.size(); ++k)
+        if (const std::optional<frontier::row_tp>& r = table.rows[k]) {
+            const frontier::configuration_tp& c = r->c;
+            out << k << '\t' << r->vp << '\t' << r->s << '\t'
+                << rounded_down(table.certificates[k]->s_lower, static_cast<int>(out.precision())) << '\t' << c.a[0]
+                << '\t' << c.a[1] << '\t' << c.b[0] << '\t' << c.b[1] << '\t' << c.beta[0] << '\t'
+                << c.beta[1] << '\t' << c.gamma[0] << '\t' << c.gamma[1] << '\n'
+                << std::flush;
+        }
+    const tally_tp t = tally_of(table);
+    if (t.not_certified() > 0)
+        out << "# " << shortfall(t, request) << ": their s_lower is the bound proven\n" << std::flush;
+}
+
+}  // namespace certify

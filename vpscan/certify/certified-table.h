@@ -1,0 +1,44 @@
+// The table of a certified run: the refined rows with a column s_lower after
+// s, proven for every bin; the progress of the proofs on standard error.
+#pragma once
+
+#include "vpscan/certify/certificate.h"
+#include "vpscan/frontier/refine.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class min_s_vps_tp;
+
+namespace certify {
+
+inline constexpr const char* certified_table_header =
+    "# entry vp s s_lower a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1\n";
+
+struct certified_table_tp {
+    std::vector<std::optional<frontier::row_tp>> rows;
+    std::vector<std::optional<certificate_tp>> certificates;
+    bool complete = false;  // false: interrupted() said so before the end
+};
+
+struct certify_request_tp {
+    double epsilon;
+    std::string epsilon_text;  // as the user wrote it
+    double seconds_per_bin;
+    int n_threads;
+    bool (*interrupted)();  // looked at every 50 ms; true ends the proofs
+};
+
+// Refines the store's rows (as --refine) and certifies every bin, with the
+// progress on standard error: on a terminal a line kept up to date, in a log
+// a line every 30 seconds, and a summary at the end.
+certified_table_tp certified_table(const min_s_vps_tp& store, const certify_request_tp& request);
+
+// The header, the rows with s_lower, and a last comment line counting the
+// bins not certified to EPS, if any.
+void write_certified_table(std::ostream& out, const certified_table_tp& table,
+                           const certify_request_tp& request);
+
+}  // namespace certify

@@ -1,0 +1,86 @@
+#include "vpscan/certify/certify-rows.h"
+
+#include "vpscan/frontier/reduced-problem.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace certify {
+
+double multiplier_of(const frontier::row_tp& row)
+{
+    if (row.family == frontier::family_tp::equal_index)
+        return 0;
+    const frontier::reduced_point_tp p = frontier::reduced_at(frontier::angles_of(row.family, row.c));
+    long double along = 0, norm = 0;
+    for (std::size_t j = 0; j < 4; ++j) {
+        along += p.ds[j] * p.dvp[j];
+        norm += p.dvp[j] * p.dvp[j];
+    }
+    const double lambda = norm > 0 ? static_cast<double>(-along / norm) : 0;
+    return std::isfinite(lambda) && lambda > 0 ? lambda : 0;
+}
+
+namespace {
+
+// The bin that holds vp = 1/12, where the equal-index family lies.
+bool holds_the_equal_index_family(const frontier::bin_range_tp& range)
+{
+    return range.low <= 1.0L / 12 && 1.0L / 12 < range.high;
+}
+
+certificate_tp certify_one(const frontier::row_tp& row, std::int32_t k, std::size_t n_bins,
+                           const certify_settings_tp& settings, certify_progress_tp* progress,
+                           const std::atomic<bool>* stop)
+{
+    const frontier::bin_range_tp range = frontier::bin_range(k, n_bins, settings.vp_max);
+    const bin_claim_tp claim{range.low, range.high, row.s, settings.epsilon, multiplier_of(row)};
+    budget_tp budget;
+    budget.deadline = std::chrono::steady_clock::now()
+                      + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                          std::chrono::duration<double>(settings.seconds_per_bin));
+    budget.boxes_done = progress ? &progress->boxes : nullptr;
+    budget.stop = stop;
+    certificate_tp c = certify_bin(claim, budget);
+    // The angles cover the equal-gamma and crossed families. The equal-index
+    // family (a_m = b_m) has vp = 1/12 exactly and s >= 0 there: with
+    // z = sin^2 phi_m, w = sin^2 psi_m (beta and gamma of branch m),
+    //   Q_m = a_m^2 (3/2 + cos(2 phi_m - 2 psi_m) / 2) <= 2 a_m^2,
+    // so s = 2/3 - (Q_0 + Q_1) / 3 >= 0, with equality at psi_m = phi_m.
+    if (holds_the_equal_index_family(range))
+        c.s_lower = std::min(c.s_lower, 0.0);
+    return c;
+}
+
+}  // namespace
+
+std::vector<std::optional<certificate_tp>> certify_rows(
+    const std::vector<std::optional<frontier::row_tp>>& rows, const certify_settings_tp& settings,
+    certify_progress_tp* progress, const std::atomic<bool>* stop)
+{
+    const std::size_t n_bins = rows.size();
+    std::vector<std::optional<certificate_tp>> certificates(n_bins);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t k; (k = next.fetch_add(1)) < n_bins;) {
+            if (!rows[k])
+                continue;
+            certificates[k] =
+                certify_one(*rows[k], static_cast<std::int32_t>(k), n_bins, settings, progress, stop);
+            if (progress)
+                progress->bins_done.fetch_add(1, std::memory_order_relaxed);
+        }
+    };
+    const int threads = std::max(1, std::min<int>(settings.n_threads, static_cast<int>(n_bins)));
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    return certificates;
+}
+
+}  // namespace certify

@@ -1,0 +1,41 @@
+// Certificates for every row of a refined table: each occupied bin's claim
+// (its range, its refined least s, the multiplier there) proven by
+// certify_bin, the bins spread over threads.
+#pragma once
+
+#include "vpscan/certify/certificate.h"
+#include "vpscan/frontier/refine.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace certify {
+
+struct certify_settings_tp {
+    double epsilon;           // the gap to prove
+    double seconds_per_bin;   // each bin's budget
+    int n_threads;            // >= 1
+    double vp_max;            // the bins' spread, as the store's
+};
+
+// What the threads have done so far, for the progress.
+struct certify_progress_tp {
+    std::atomic<std::int64_t> bins_done{0}, boxes{0};
+};
+
+// The lambda of the row's point: the multiplier of vp <= the bin's upper end
+// at the optimum, -(grad s* . grad vp) / |grad vp|^2, or 0 where that is
+// negative (any lambda >= 0 gives a valid bound; this one a tight one).
+double multiplier_of(const frontier::row_tp& row);
+
+// The certificate of every occupied bin (an empty optional where the row
+// is). Every bin's proof is the same whatever the thread count; only a bin
+// that runs out of time depends on the machine's speed.
+std::vector<std::optional<certificate_tp>> certify_rows(
+    const std::vector<std::optional<frontier::row_tp>>& rows, const certify_settings_tp& settings,
+    certify_progress_tp* progress, const std::atomic<bool>* stop = nullptr);
+
+}  // namespace certify
