@@ -1,6 +1,7 @@
 // vpscan --refine and --evaluate as a user runs them.
 #include "tests/vpscan/exact-figures.h"
 #include "tests/support/run-program.h"
+#include "tests/support/table-lines.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +21,7 @@ namespace {
 
 const std::string vpscan = run_program::quoted(VPSCAN_PATH);
 
-// A table's data lines, by their fields.
-std::vector<std::vector<std::string>> data_lines(const std::string& table)
-{
-    std::vector<std::vector<std::string>> lines;
-    std::istringstream in(table);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> fields;
-        std::istringstream words(line);
-        for (std::string w; std::getline(words, w, '\t');)
-            fields.push_back(w);
-        lines.push_back(fields);
-    }
-    return lines;
-}
+using table_lines::data_lines;
 
 std::string write_temporary(const std::string& name, const std::string& text)
 {
@@ -67,7 +53,7 @@ TEST(frontier_program, refused_before_any_work)
         {"--evaluate --arithmetic specified", 2,
          "vpscan: --evaluate uses the accurate arithmetic, not --arithmetic specified"},
         {"--evaluate < " + bad_rows, 1,
-         "vpscan: standard input, line 3: expected 8 configuration columns or the 11 of a table, "
+         "vpscan: standard input, line 3: expected 8 configuration columns or the 11 (12 certified) of a table, "
          "found 3 (nothing written)"},
         {"--evaluate < " + bad_number, 1,
          "vpscan: standard input, line 1: beta_0 'x' is not a number (nothing written)"},

@@ -56,8 +56,9 @@ parsed_tp parse_line(std::string_view line)
 {
     parsed_tp p;
     const std::vector<std::string_view> fields = fields_of(line);
-    if (fields.size() != 8 && fields.size() != 11) {
-        p.problem = "expected 8 configuration columns or the 11 of a table, found "
+    // Eight configuration columns, a table's eleven or a certified table's twelve.
+    if (fields.size() != 8 && fields.size() != 11 && fields.size() != 12) {
+        p.problem = "expected 8 configuration columns or the 11 (12 certified) of a table, found "
                     + std::to_string(fields.size());
         return p;
     }

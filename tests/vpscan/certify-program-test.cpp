@@ -1,0 +1,149 @@
+// vpscan --certify as a user runs it: refusals, the certified table and its
+// column, the same table for any thread count, bins out of their budget
+// counted, and a signal during the proofs.
+#include "tests/support/run-program.h"
+#include "tests/support/table-lines.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string vpscan = run_program::quoted(VPSCAN_PATH);
+
+using table_lines::data_lines;
+
+double number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+std::string last_line(const std::string& text)
+{
+    const std::size_t end = text.find_last_not_of('\n');
+    const std::size_t start = text.rfind('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+TEST(certify_program, refused_before_any_work)
+{
+    const struct {
+        std::string command, message;
+    } cases[] = {
+        {"--certify 0", "vpscan: --certify: 0 is out of range (1e-12 to 1)"},
+        {"--certify x", "vpscan: --certify: 'x' is not a decimal number"},
+        {"--certify", "vpscan: --certify needs a value"},
+        {"--certify-seconds 5", "vpscan: --certify-seconds needs --certify"},
+        {"--certify 1e-4 --certify-seconds 0", "vpscan: --certify-seconds: 0 is out of range (0.1 to 86400)"},
+        {"--certify 1e-4 --arithmetic compatible", "vpscan: --certify needs the accurate arithmetic, not --arithmetic compatible"},
+        {"--evaluate --certify 1e-4", "vpscan: --evaluate takes only --bins, --vp-max, --digits and --arithmetic accurate"},
+    };
+    for (const auto& c : cases) {
+        const run_program::result_tp r = run_program::run(vpscan + " " + c.command);
+        EXPECT_EQ(r.status, 2) << c.command;
+        EXPECT_EQ(r.out, "") << c.command;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.message) << c.command;
+    }
+}
+
+// The certified table is the refined one with s_lower after s: every bin
+// within EPS, its bound below its s, the same for 1 and 3 threads, and
+// --evaluate reads it.
+TEST(certify_program, certified_table_of_a_small_grid)
+{
+    const std::string grid = " --steps 30 --bins 4 --vp-max 0.03 --digits 17";
+    const run_program::result_tp refined = run_program::run(vpscan + grid + " --refine");
+    const run_program::result_tp one = run_program::run(vpscan + grid + " --certify 1e-4 --threads 1");
+    const run_program::result_tp three = run_program::run(vpscan + grid + " --certify 1e-4 --threads 3");
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(three.status, 0) << three.err;
+    EXPECT_EQ(one.out, three.out);
+    std::istringstream in(one.out);
+    std::string comment, header;
+    std::getline(in, comment);
+    std::getline(in, header);
+    EXPECT_EQ(comment, std::string("# vpscan ") + QAVRIN_VERSION
+                           + ", 30 steps, 4 bins, accurate arithmetic, vp up to 0.03, refined, certified to 1e-4");
+    EXPECT_EQ(header, "# entry vp s s_lower a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1");
+    const auto r = data_lines(refined.out), c = data_lines(one.out);
+    ASSERT_EQ(r.size(), c.size());
+    ASSERT_EQ(c.size(), 4u);
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        ASSERT_EQ(c[i].size(), 12u);
+        std::vector<std::string> without_bound = c[i];
+        without_bound.erase(without_bound.begin() + 3);
+        EXPECT_EQ(without_bound, r[i]) << "bin " << c[i][0] << " is not the refined row";
+        const double s = number(c[i][2]), s_lower = number(c[i][3]);
+        EXPECT_LE(s_lower, s);
+        EXPECT_LE(s - s_lower, 1e-4) << "bin " << c[i][0];
+    }
+    EXPECT_NE(one.err.find("vpscan: certifying 4 bins to 1e-4 on 1 thread, at most 60.0 s a bin\n"), std::string::npos)
+        << one.err;
+    EXPECT_NE(one.err.find("vpscan: certified 4 bins in "), std::string::npos) << one.err;
+    const std::string path = ::testing::TempDir() + "certified.txt";
+    { std::ofstream(path) << one.out; }
+    const run_program::result_tp evaluated = run_program::run(vpscan + " --evaluate --bins 4 --vp-max 0.03 --digits 17 < " + path);
+    EXPECT_EQ(evaluated.status, 0) << evaluated.err;
+    EXPECT_EQ(data_lines(evaluated.out).size(), 4u);
+    std::remove(path.c_str());
+}
+
+// 50 bins to 1e-4: the bins below vp = 0.07 are certified; the top bin,
+// where the surface is flat, runs out of a short budget, writes the bound it
+// reached and is counted in the table's last line.
+TEST(certify_program, fifty_bins_with_the_top_bin_out_of_time)
+{
+    const run_program::result_tp r =
+        run_program::run(vpscan + " --bins 50 --certify 1e-4 --certify-seconds 20 --threads 2 --digits 17");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = data_lines(r.out);
+    ASSERT_EQ(lines.size(), 5u);
+    for (const auto& line : lines) {
+        const double vp = number(line[1]), s = number(line[2]), s_lower = number(line[3]);
+        EXPECT_LE(s_lower, s) << "bin " << line[0];
+        if (vp < 0.06) {
+            EXPECT_LE(s - s_lower, 1e-4) << "bin " << line[0];
+        }
+    }
+    EXPECT_LE(number(lines.back()[3]), 0.0) << "the top bin's bound is above its least s, 0";
+    const std::string last = last_line(r.out);
+    EXPECT_EQ(last.rfind("# ", 0), 0u) << last;
+    EXPECT_NE(last.find("not certified to 1e-4 ("), std::string::npos) << last;
+    EXPECT_NE(last.find("out of its 20.0 s"), std::string::npos) << last;
+    EXPECT_NE(last.find("their s_lower is the bound proven"), std::string::npos) << last;
+}
+
+// SIGTERM while the bins are being proven: the documented end, no table,
+// and no file under --output's name.
+TEST(certify_program, a_signal_during_the_proofs_writes_no_table)
+{
+    const std::string folder = ::testing::TempDir() + "certify-signal";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string table = folder + "/table.txt", err = folder + "/err";
+    const pid_t child = run_program::start(VPSCAN_PATH, {"--bins", "50", "--certify", "1e-6", "--output", table},
+                                           folder + "/out", err);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (run_program::read_file(err).find("vpscan: certifying") == std::string::npos
+           && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto sent = std::chrono::steady_clock::now();
+    kill(child, SIGTERM);
+    EXPECT_EQ(run_program::wait_for(child), 143);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(5)) << "the proofs did not stop promptly";
+    EXPECT_EQ(last_line(run_program::read_file(err)), "vpscan: interrupted by SIGTERM while certifying: no table written");
+    EXPECT_FALSE(std::filesystem::exists(table));
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
