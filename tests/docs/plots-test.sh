@@ -107,6 +107,17 @@ refined_refusal 2 "needs a refined table, at least one grid table and a picture"
 refined_refusal 2 "unknown option: --colour" "$work/refined-10.table" "$work/grid-10.table" "$work/out/p.png" --colour red
 "$source_dir/plots/vpscan-refined" --help | grep "^usage: vpscan-refined REFINED GRID" >/dev/null || fail "vpscan-refined --help"
 
+# The certified frontier: a small certified table drawn, and its refusals.
+"$vpscan" --steps 20 --bins 3 --vp-max 0.03 --certify 1e-3 > "$work/certified.table" 2>/dev/null
+expect_png vpscan-certified 1000x900 "$work/certified.table"
+expect_png vpscan-certified 500x400 "$work/certified.table" --size 500x400 --title "three bins"
+expect_refusal vpscan-certified 1 "not a table of vpscan --certify" "$work/refined-10.table" "$work/out/p.png"
+head -n 2 "$work/certified.table" > "$work/certified-header.table"
+expect_refusal vpscan-certified 1 "holds no data" "$work/certified-header.table" "$work/out/p.png"
+{ head -n 2 "$work/certified.table"; printf '0\t0.1\t0.2\n'; } > "$work/certified-short.table"
+expect_refusal vpscan-certified 1 "line 3 has 3 tab-separated fields, not the 12 of a certified table" \
+  "$work/certified-short.table" "$work/out/p.png"
+
 # Input that cannot make a picture: status 1.
 : > "$work/empty.table"
 echo "# entry vp s a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1" > "$work/header-only.table"
@@ -115,9 +126,10 @@ printf '0.5 0.25 \n0.5 abc \n' > "$work/word.table"
 printf '# header\n0\t0.1\t0.2\n' > "$work/short-rows.table"
 echo "a file" > "$work/a-file"
 png="$work/out/picture.png"
-for script in vpscan-frontier rcrdtable-lines vpscan-convergence; do
+for script in vpscan-frontier rcrdtable-lines vpscan-convergence vpscan-certified; do
   good="$work/many.table"
   [ "$script" = rcrdtable-lines ] || good="$work/small.table"
+  [ "$script" != vpscan-certified ] || good="$work/certified.table"
   expect_refusal "$script" 1 "no such table: $work/no-such-file" "$work/no-such-file" "$png"
   expect_refusal "$script" 1 "holds no data" "$work/empty.table" "$png"
   expect_refusal "$script" 1 "no such folder for the picture: $work/no-such-folder" "$good" "$work/no-such-folder/p.png"
@@ -250,7 +262,7 @@ err=$("$source_dir/plots/rcrdtable-blocking" "$work/word.rcrd" "$work/out/p.png"
 white.png" ] || fail "rcrdtable-blocking: left behind: $(ls -A "$work/out")"
 
 # --help is the usage, status 0.
-for script in vpscan-frontier rcrdtable-lines vpscan-convergence; do
+for script in vpscan-frontier rcrdtable-lines vpscan-convergence vpscan-certified; do
   "$source_dir/plots/$script" --help | grep "^usage: $script TABLE" >/dev/null || fail "$script --help"
 done
 "$source_dir/plots/rcrdtable-blocking" --help | grep "^usage: rcrdtable-blocking RCRD" >/dev/null || fail "rcrdtable-blocking --help"

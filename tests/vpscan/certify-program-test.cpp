@@ -86,7 +86,7 @@ TEST(certify_program, certified_table_of_a_small_grid)
         EXPECT_LE(s_lower, s);
         EXPECT_LE(s - s_lower, 1e-4) << "bin " << c[i][0];
     }
-    EXPECT_NE(one.err.find("vpscan: certifying 4 bins to 1e-4 on 1 thread, at most 60.0 s a bin\n"), std::string::npos)
+    EXPECT_NE(one.err.find("vpscan: certifying 4 bins to 1e-4 on 1 thread, at most 120.0 s a bin\n"), std::string::npos)
         << one.err;
     EXPECT_NE(one.err.find("vpscan: certified 4 bins in "), std::string::npos) << one.err;
     const std::string path = ::testing::TempDir() + "certified.txt";

@@ -30,7 +30,7 @@ inline constexpr int default_checkpoint_seconds = 300, max_checkpoint_seconds = 
 // --certify EPS: from 1e-12 (below that the enclosures' rounding dominates)
 // to 1; --certify-seconds per bin, 0.1 s to a day.
 inline constexpr double min_certify_epsilon = 1e-12, max_certify_epsilon = 1;
-inline constexpr double default_certify_seconds = 60, min_certify_seconds = 0.1, max_certify_seconds = 86400;
+inline constexpr double default_certify_seconds = 120, min_certify_seconds = 0.1, max_certify_seconds = 86400;
 
 struct scan_options_tp {
     // evaluate: the figures of the configurations on standard input.
