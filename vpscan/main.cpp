@@ -4,6 +4,7 @@
 // standard error. The phases: the options, the warning, the runner, the
 // table (vpscan/README.md maps the folders).
 #include "vpscan/certify/certified-table.h"
+#include "vpscan/certify/certify-options.h"
 #include "vpscan/cli/arithmetic-warning.h"
 #include "vpscan/cli/command-line.h"
 #include "vpscan/cli/finish-output.h"
@@ -26,6 +27,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #ifndef QAVRIN_VERSION
 #error "QAVRIN_VERSION is the project's version"
@@ -33,23 +35,18 @@
 
 namespace {
 
-certify::certify_request_tp certify_request(const scan_options_tp& options)
-{
-    return {options.certify_epsilon, options.certify_text, options.certify_seconds, threads_of(options),
-            interrupted};
-}
-
 // The store's table, the refined one or the certified one; a run other than
 // the fixed one starts it with its comment line.
 void write_table(const min_s_vps_tp& store, const scan_options_tp& options,
-                 const std::string& description, const certify::certified_table_tp* certified)
+                 const std::string& description, const certify::certified_table_tp* certified,
+                 const certify::certify_request_tp& request)
 {
     if (!options.is_fixed_run()) {
         std::cout << "# " << description << '\n';
         std::cout.precision(options.digits);
     }
     if (certified)
-        certify::write_certified_table(std::cout, *certified, certify_request(options));
+        certify::write_certified_table(std::cout, *certified, request);
     else if (options.refine)
         write_refined_table(store, threads_of(options));
     else
@@ -60,14 +57,15 @@ void write_table(const min_s_vps_tp& store, const scan_options_tp& options,
 // A certified table is proven before anything is written (it takes long, and
 // a signal ends it with no table).
 int write_table_whole(const min_s_vps_tp& store, const scan_options_tp& options,
-                      const std::string& description, table_file_tp* file)
+                      const std::string& description, table_file_tp* file, certify::certificates_tp resumed)
 {
     std::optional<certify::certified_table_tp> certified;
+    certify::certify_request_tp request;
     if (options.certify_epsilon > 0) {
-        certified = certify::certified_table(store, certify_request(options));
+        request = certify::certify_request(options, store, QAVRIN_VERSION, interrupted, std::move(resumed));
+        certified = certify::certified_table(store, request);
         if (!certified->complete) {
-            std::cerr << "vpscan: interrupted by " << interrupting_signal_name()
-                      << " while certifying: no table written\n";
+            certify::report_interruption(options, interrupting_signal_name());
             return interrupted_status();
         }
     }
@@ -75,7 +73,7 @@ int write_table_whole(const min_s_vps_tp& store, const scan_options_tp& options,
     if (file)
         std::cout.rdbuf(file->buffer());
     errno = 0;
-    write_table(store, options, description, certified ? &*certified : nullptr);
+    write_table(store, options, description, certified ? &*certified : nullptr, request);
     int status = finish_output("the table");
     std::cout.rdbuf(standard_output);
     if (file && status == 0 && !file->commit())
@@ -106,6 +104,8 @@ int scan(scan_options_tp options, const processes_tp& processes)
     const char* fresh_line = isatty(STDERR_FILENO) == 1 ? "\n" : "";
     try {
         min_s_vps_tp store(options.n_steps, options.n_bins, options.arithmetic(), options.vp_max);
+        // Before the scan, which writes the checkpoint anew when it ends.
+        certify::certificates_tp resumed = certify::resumed_certificates(options);
         if (fixed) {
             store.sample();
         } else {
@@ -117,7 +117,7 @@ int scan(scan_options_tp options, const processes_tp& processes)
         }
         if (!processes.root())
             return 0;
-        const int status = write_table_whole(store, options, description, file.get());
+        const int status = write_table_whole(store, options, description, file.get(), std::move(resumed));
         // The note only after a table that was written whole.
         if (status == 0 && fixed)
             note_the_fixed_tables_wrong_bins(store);

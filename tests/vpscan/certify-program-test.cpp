@@ -146,4 +146,43 @@ TEST(certify_program, a_signal_during_the_proofs_writes_no_table)
     std::filesystem::remove_all(folder);
 }
 
+// A certified run stopped by SIGTERM keeps the bins it proved in its
+// checkpoint; resumed, it proves only the others and writes the table of an
+// uninterrupted run.
+TEST(certify_program, a_stopped_run_resumes_its_proofs)
+{
+    const std::string folder = ::testing::TempDir() + "certify-resume";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string cp = folder + "/run.cp", err = folder + "/err";
+    const std::vector<std::string> grid = {"--steps", "30", "--bins", "4", "--vp-max", "0.03", "--digits", "17",
+                                           "--certify", "1e-4"};
+    std::string grid_words;
+    for (const std::string& w : grid)
+        grid_words += " " + w;
+    const run_program::result_tp whole = run_program::run(vpscan + grid_words);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    std::vector<std::string> arguments = grid;
+    arguments.insert(arguments.end(), {"--checkpoint", cp, "--checkpoint-every", "1"});
+    const pid_t child = run_program::start(VPSCAN_PATH, arguments, folder + "/out", err);
+    // Stopped once a bin's proof is saved (every second, as they end).
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (run_program::read_file(cp).find("\ncertified ") == std::string::npos
+           && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(child, SIGTERM);
+    const int status = run_program::wait_for(child);
+    if (status == 143) {
+        EXPECT_NE(run_program::read_file(err).find("the bins proven are saved in " + cp), std::string::npos);
+        const run_program::result_tp resumed =
+            run_program::run(vpscan + " --resume " + run_program::quoted(cp) + " --certify 1e-4 --digits 17");
+        ASSERT_EQ(resumed.status, 0) << resumed.err;
+        EXPECT_NE(resumed.err.find("proven before, from the checkpoint)"), std::string::npos) << resumed.err;
+        EXPECT_EQ(resumed.out, whole.out);
+    } else {
+        EXPECT_EQ(status, 0) << "the run ended before the signal, or otherwise";
+    }
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace

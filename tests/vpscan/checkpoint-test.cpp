@@ -59,6 +59,55 @@ TEST(checkpoint, text_round_trip)
     EXPECT_EQ(back.records, c.records);
 }
 
+// The certificates of a certified run travel exactly, s_lower to the bit.
+TEST(checkpoint, certificates_round_trip)
+{
+    checkpoint_tp c = half_done_checkpoint(20, 500);
+    c.certified_epsilon = 1e-6;
+    c.certificates = {{3, "certified", 0x1.5c11643ff21e9p-5, 229735},
+                      {7, "out-of-time", -0x1.0624dd2f1a9fcp-10, 12},
+                      {499, "refuted", 0.0, 0},
+                      {0, "not-within", 1e-300, 999999999999}};
+    const checkpoint_tp back = parse_checkpoint(checkpoint_text(c));
+    EXPECT_EQ(back.certified_epsilon, c.certified_epsilon);
+    EXPECT_EQ(back.certificates, c.certificates);
+    EXPECT_EQ(back.records, c.records);
+}
+
+// Certificate lines that are not what a run writes, each under a valid
+// checksum, are refused.
+TEST(checkpoint, crafted_certificates_are_refused)
+{
+    const checkpoint_tp c = half_done_checkpoint(12, 300);
+    const std::string text = checkpoint_text(c);
+    const std::string body = text.substr(0, text.rfind("checksum "));
+    const auto signed_text = [](const std::string& b) {
+        char checksum[40];
+        std::snprintf(checksum, sizeof checksum, "checksum %016llx\n",
+                      static_cast<unsigned long long>(fnv1a_64(b)));
+        return b + checksum;
+    };
+    const struct {
+        const char* lines;
+        const char* message;
+    } cases[] = {
+        {"certified 1e-06 1\n3 certified 0x1p-5 10\n", ""},
+        {"certified 1e-06 2\n3 certified 0x1p-5 10\n", "it is truncated (no certificate line)"},
+        {"certified 0 1\n3 certified 0x1p-5 10\n", "it is damaged (the certified line)"},
+        {"certified 2 1\n3 certified 0x1p-5 10\n", "it is damaged (the certified line)"},
+        {"certified 1e-06 301\n", "it is damaged (more certificates than bins)"},
+        {"certified 1e-06 1\n300 certified 0x1p-5 10\n", "it is damaged (certificate 1)"},
+        {"certified 1e-06 2\n3 certified 0x1p-5 10\n3 certified 0x1p-5 10\n", "it is damaged (certificate 2)"},
+        {"certified 1e-06 1\n3 proven 0x1p-5 10\n", "it is damaged (certificate 1)"},
+        {"certified 1e-06 1\n3 certified nan 10\n", "it is damaged (certificate 1)"},
+        {"certified 1e-06 1\n3 certified 0x1p-5 10 more\n", "it is damaged (certificate 1)"},
+        {"certified 1e-06 1\n3 certified 0x1p-5 -1\n", "it is damaged (a certificate's boxes is not a whole number)"},
+        {"certified 1e-06 0\n3 certified 0x1p-5 10\n", "it is damaged (more lines than its certificates)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(message_of(signed_text(body + c.lines)), c.message) << c.lines;
+}
+
 // Every byte flipped and every length cut short is refused, never read as
 // another state.
 TEST(checkpoint, every_flipped_byte_and_every_truncation_is_refused)

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cfenv>
 #include <cmath>
@@ -45,9 +46,9 @@ std::string progress_line(std::int64_t done, std::int64_t bins, std::int64_t box
 class watcher_tp {
 public:
     watcher_tp(const certify_request_tp& request, certify_progress_tp& progress, std::atomic<bool>& stop,
-               std::int64_t bins)
+               std::int64_t bins, std::function<void()> save)
         : request_mb(request), progress_mb(progress), stop_mb(stop), bins_mb(bins),
-          terminal_mb(isatty(STDERR_FILENO) == 1), thread_mb([this] { watch(); })
+          terminal_mb(isatty(STDERR_FILENO) == 1), save_mb(std::move(save)), thread_mb([this] { watch(); })
     {
     }
     ~watcher_tp()
@@ -70,11 +71,18 @@ private:
         const auto start = clock_tp::now();
         const auto every = terminal_mb ? std::chrono::seconds(1) : std::chrono::seconds(30);
         auto next_line = start + (terminal_mb ? std::chrono::seconds(0) : every);
+        const auto save_every = std::chrono::duration_cast<clock_tp::duration>(
+            std::chrono::duration<double>(request_mb.save_every_seconds));
+        auto next_save = start + save_every;
         std::unique_lock<std::mutex> lock(mutex_mb);
         while (!wake_mb.wait_for(lock, std::chrono::milliseconds(50), [this] { return finished_mb; })) {
             if (request_mb.interrupted && request_mb.interrupted())
                 stop_mb.store(true);
             const auto now = clock_tp::now();
+            if (save_mb && now >= next_save) {
+                save_mb();
+                next_save = now + save_every;
+            }
             if (now < next_line)
                 continue;
             next_line = now + every;
@@ -91,6 +99,7 @@ private:
     std::atomic<bool>& stop_mb;
     std::int64_t bins_mb;
     bool terminal_mb;
+    std::function<void()> save_mb;
     std::mutex mutex_mb;
     std::condition_variable wake_mb;
     bool finished_mb = false;
@@ -161,17 +170,46 @@ certified_table_tp certified_table(const min_s_vps_tp& store, const certify_requ
         bins += row ? 1 : 0;
     std::cerr << "vpscan: certifying " << bins << " bins to " << request.epsilon_text << " on "
               << request.n_threads << (request.n_threads == 1 ? " thread" : " threads") << ", at most "
-              << seconds_text(request.seconds_per_bin) << " s a bin\n"
-              << std::flush;
+              << seconds_text(request.seconds_per_bin) << " s a bin";
+    const std::int64_t resumed = std::count_if(request.resumed.begin(), request.resumed.end(),
+                                               [](const auto& c) { return c.has_value(); });
+    if (resumed > 0)
+        std::cerr << " (" << resumed << " proven before, from the checkpoint)";
+    std::cerr << '\n' << std::flush;
+    table.bins = bins;
     certify_progress_tp progress;
     std::atomic<bool> stop{false};
     const auto start = clock_tp::now();
+    // What has been proven so far, for the checkpoints: the resumed bins and
+    // each bin as its proof ends.
+    std::mutex proven_mutex;
+    certificates_tp proven = request.resumed;
+    proven.resize(table.rows.size());
+    bool unsaved = true;
+    const auto save = [&] {
+        certificates_tp copy;
+        {
+            std::lock_guard<std::mutex> lock(proven_mutex);
+            if (!unsaved)
+                return;
+            copy = proven;
+            unsaved = false;
+        }
+        request.save(copy);
+    };
+    const finished_tp finished = [&](std::size_t k, const certificate_tp& c) {
+        std::lock_guard<std::mutex> lock(proven_mutex);
+        proven[k] = c;
+        unsaved = true;
+    };
     {
-        const watcher_tp watcher(request, progress, stop, bins);
+        const watcher_tp watcher(request, progress, stop, bins, request.save ? std::function<void()>(save) : nullptr);
         const certify_settings_tp settings{request.epsilon, request.seconds_per_bin, request.n_threads,
                                            store.vp_max_mb};
-        table.certificates = certify_rows(table.rows, settings, &progress, &stop);
+        table.certificates = certify_rows(table.rows, settings, &progress, &stop, request.resumed, finished);
     }
+    if (request.save)
+        save();
     if (stop.load())
         return table;
     table.complete = true;

@@ -5,6 +5,7 @@
 #include "vpscan/certify/certificate.h"
 #include "vpscan/frontier/refine.h"
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -21,7 +22,10 @@ struct certified_table_tp {
     std::vector<std::optional<frontier::row_tp>> rows;
     std::vector<std::optional<certificate_tp>> certificates;
     bool complete = false;  // false: interrupted() said so before the end
+    std::int64_t bins = 0;  // occupied bins
 };
+
+using certificates_tp = std::vector<std::optional<certificate_tp>>;
 
 struct certify_request_tp {
     double epsilon;
@@ -29,6 +33,12 @@ struct certify_request_tp {
     double seconds_per_bin;
     int n_threads;
     bool (*interrupted)();  // looked at every 50 ms; true ends the proofs
+    certificates_tp resumed;  // bins already proven, by bin (a resumed run)
+    // Called with every bin's certificate so far (the resumed ones too)
+    // every save_every_seconds and once at the end, stopped or not; none if
+    // empty.
+    std::function<void(const certificates_tp&)> save;
+    double save_every_seconds = 300;
 };
 
 // Refines the store's rows (as --refine) and certifies every bin, with the

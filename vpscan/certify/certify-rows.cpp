@@ -58,7 +58,8 @@ certificate_tp certify_one(const frontier::row_tp& row, std::int32_t k, std::siz
 
 std::vector<std::optional<certificate_tp>> certify_rows(
     const std::vector<std::optional<frontier::row_tp>>& rows, const certify_settings_tp& settings,
-    certify_progress_tp* progress, const std::atomic<bool>* stop)
+    certify_progress_tp* progress, const std::atomic<bool>* stop,
+    const std::vector<std::optional<certificate_tp>>& resumed, const finished_tp& finished)
 {
     const std::size_t n_bins = rows.size();
     std::vector<std::optional<certificate_tp>> certificates(n_bins);
@@ -67,8 +68,18 @@ std::vector<std::optional<certificate_tp>> certify_rows(
         for (std::size_t k; (k = next.fetch_add(1)) < n_bins;) {
             if (!rows[k])
                 continue;
-            certificates[k] =
-                certify_one(*rows[k], static_cast<std::int32_t>(k), n_bins, settings, progress, stop);
+            if (k < resumed.size() && resumed[k]) {
+                certificates[k] = resumed[k];
+            } else {
+                const certificate_tp c =
+                    certify_one(*rows[k], static_cast<std::int32_t>(k), n_bins, settings, progress, stop);
+                // A proof cut short by the stop is no certificate of the bin.
+                if (stop && stop->load() && c.outcome == outcome_tp::out_of_time)
+                    continue;
+                certificates[k] = c;
+                if (finished)
+                    finished(k, c);
+            }
             if (progress)
                 progress->bins_done.fetch_add(1, std::memory_order_relaxed);
         }

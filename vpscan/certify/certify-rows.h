@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,10 +33,15 @@ struct certify_progress_tp {
 double multiplier_of(const frontier::row_tp& row);
 
 // The certificate of every occupied bin (an empty optional where the row
-// is). Every bin's proof is the same whatever the thread count; only a bin
+// is not; and where the proofs were stopped before the bin). Every bin's proof is the same whatever the thread count; only a bin
 // that runs out of time depends on the machine's speed.
+// `resumed` holds the certificates of bins already proven (a resumed run;
+// empty or one entry a bin): those bins are not proven again. `finished`, if
+// given, is called (from the thread that proved it) with every new one.
+using finished_tp = std::function<void(std::size_t bin, const certificate_tp&)>;
 std::vector<std::optional<certificate_tp>> certify_rows(
     const std::vector<std::optional<frontier::row_tp>>& rows, const certify_settings_tp& settings,
-    certify_progress_tp* progress, const std::atomic<bool>* stop = nullptr);
+    certify_progress_tp* progress, const std::atomic<bool>* stop = nullptr,
+    const std::vector<std::optional<certificate_tp>>& resumed = {}, const finished_tp& finished = {});
 
 }  // namespace certify

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +88,16 @@ std::string checkpoint_text(const checkpoint_tp& c)
         text += std::to_string(r.bin) + ' ' + std::to_string(r.i_a_0) + ' ' + std::to_string(r.i_b_0)
                 + ' ' + std::to_string(r.i_beta_0) + ' ' + std::to_string(r.i_beta_1) + ' '
                 + std::to_string(r.i_gamma_0) + ' ' + std::to_string(r.i_gamma_1) + '\n';
+    if (c.certified_epsilon > 0) {
+        char line[96];
+        std::snprintf(line, sizeof line, "certified %.17g %zu\n", c.certified_epsilon, c.certificates.size());
+        text += line;
+        for (const checkpoint_certificate_tp& certificate : c.certificates) {
+            std::snprintf(line, sizeof line, "%d %s %a %lld\n", certificate.bin, certificate.outcome.c_str(),
+                          certificate.s_lower, static_cast<long long>(certificate.boxes));
+            text += line;
+        }
+    }
     char checksum[40];
     std::snprintf(checksum, sizeof checksum, "checksum %016llx\n",
                   static_cast<unsigned long long>(fnv1a_64(text)));
@@ -126,6 +138,50 @@ void parse_header(std::istream& in, checkpoint_tp& c, std::string& slices_line)
         next_line(in, slices_line, "slices");
     }
 }
+
+namespace {
+
+// "certified EPS COUNT" and COUNT lines "bin outcome s_lower boxes", each
+// bin of the run at most once.
+void parse_certificates(std::istream& in, const std::string& heading, checkpoint_tp& c)
+{
+    std::istringstream words(heading.substr(10));
+    std::string epsilon_text, count_text, rest;
+    words >> epsilon_text >> count_text;
+    char* end = nullptr;
+    c.certified_epsilon = std::strtod(epsilon_text.c_str(), &end);
+    if (epsilon_text.empty() || end != epsilon_text.c_str() + epsilon_text.size() || (words >> rest)
+        || !(c.certified_epsilon >= min_certify_epsilon && c.certified_epsilon <= max_certify_epsilon))
+        throw checkpoint_error_tp("it is damaged (the certified line)");
+    const std::int64_t count = whole(count_text, "the certified count");
+    if (count > c.n_bins)
+        throw checkpoint_error_tp("it is damaged (more certificates than bins)");
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(c.n_bins), 0);
+    std::string line;
+    for (std::int64_t i = 0; i < count; ++i) {
+        next_line(in, line, "certificate");
+        std::istringstream fields(line);
+        std::string bin, outcome, s_lower, boxes;
+        fields >> bin >> outcome >> s_lower >> boxes;
+        checkpoint_certificate_tp certificate{};
+        const std::int64_t k = whole(bin, "a certificate's bin");
+        certificate.s_lower = std::strtod(s_lower.c_str(), &end);
+        const bool known = std::find(std::begin(checkpoint_outcomes), std::end(checkpoint_outcomes), outcome)
+                           != std::end(checkpoint_outcomes);
+        if (k >= c.n_bins || seen[static_cast<std::size_t>(k)] || !known || s_lower.empty()
+            || end != s_lower.c_str() + s_lower.size() || !std::isfinite(certificate.s_lower) || (fields >> rest))
+            throw checkpoint_error_tp("it is damaged (certificate " + std::to_string(i + 1) + ")");
+        seen[static_cast<std::size_t>(k)] = 1;
+        certificate.bin = static_cast<std::int32_t>(k);
+        certificate.outcome = outcome;
+        certificate.boxes = whole(boxes, "a certificate's boxes");
+        c.certificates.push_back(certificate);
+    }
+    if (std::getline(in, line))
+        throw checkpoint_error_tp("it is damaged (more lines than its certificates)");
+}
+
+}  // namespace
 
 checkpoint_tp parse_checkpoint(const std::string& text)
 {
@@ -170,8 +226,11 @@ checkpoint_tp parse_checkpoint(const std::string& text)
                                       + " is not seven whole numbers)");
         c.records.push_back(r);
     }
-    if (std::getline(in, line))
-        throw checkpoint_error_tp("it is damaged (more lines than its records)");
+    if (std::getline(in, line)) {
+        if (line.rfind("certified ", 0) != 0)
+            throw checkpoint_error_tp("it is damaged (more lines than its records)");
+        parse_certificates(in, line, c);
+    }
     return c;
 }
 
@@ -241,11 +300,11 @@ struct stat regular_file(const std::string& path)
 checkpoint_tp read_checkpoint(const std::string& path)
 {
     // A checkpoint is a regular file no larger than the largest one a run can
-    // write (its slices and one record a bin): a folder, a device that never
+    // write (its slices, one record and one certificate a bin): a folder, a device that never
     // ends (/dev/zero) or a file beyond that is refused before reading.
     const struct stat status = regular_file(path);
     constexpr auto largest = static_cast<std::uintmax_t>(4096 + max_n_steps
-                                                         + std::uintmax_t{max_n_bins} * 80);
+                                                         + std::uintmax_t{max_n_bins} * (80 + 64));
     if (static_cast<std::uintmax_t>(status.st_size) > largest)
         throw checkpoint_error_tp("it is larger than any checkpoint");
     std::ifstream in(path, std::ios::binary);

@@ -14,6 +14,10 @@
 //                             the value as %.17g writes it, read back exactly
 //   slices 0110...            one digit per slice, 1: done
 //   records 84                then that many lines "bin i_a_0 i_b_0 i_beta_0 i_beta_1 i_gamma_0 i_gamma_1"
+//   certified 1e-06 3         only after --certify has proven bins: its EPS (%.17g) and
+//                             that many lines "bin outcome s_lower boxes", the outcome
+//                             one of certified, not-within, out-of-time, refuted and
+//                             s_lower as %a writes it
 //   checksum 0123456789abcdef FNV-1a (64 bits) of every byte before this line
 #pragma once
 
@@ -25,6 +29,18 @@
 #include <string>
 #include <vector>
 
+// A bin's certificate as a checkpoint keeps it (what the words mean is the
+// certified frontier's business; the checkpoint checks only their form).
+struct checkpoint_certificate_tp {
+    std::int32_t bin;
+    std::string outcome;
+    double s_lower;
+    std::int64_t boxes;
+
+    friend bool operator==(const checkpoint_certificate_tp&, const checkpoint_certificate_tp&) = default;
+};
+inline constexpr const char* checkpoint_outcomes[] = {"certified", "not-within", "out-of-time", "refuted"};
+
 struct checkpoint_tp {
     std::string version;
     std::int32_t n_steps = 0;
@@ -33,6 +49,8 @@ struct checkpoint_tp {
     double vp_max = 1;  // the bins over [0, vp_max]
     std::vector<std::uint8_t> slices;  // one per slice, 1: done
     std::vector<kept_record_tp> records;
+    double certified_epsilon = 0;  // 0: no certificates
+    std::vector<checkpoint_certificate_tp> certificates;
 };
 
 // A checkpoint that cannot be written, read, or used for this run; the

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <utility>
 
@@ -87,8 +88,15 @@ void settle_resume(scan_options_tp& options, bool speak)
         if (!options.chosen_arithmetic)
             options.chosen_arithmetic = c.arithmetic;
         if (options.vp_max_text.empty() && c.vp_max != 1) {
+            // The shortest digits that read back as the value: what the
+            // user most likely wrote, so that the comment line is the
+            // uninterrupted run's.
             char text[40];
-            std::snprintf(text, sizeof text, "%.17g", c.vp_max);
+            for (int digits = 1; digits <= 17; ++digits) {
+                std::snprintf(text, sizeof text, "%.*g", digits, c.vp_max);
+                if (std::strtod(text, nullptr) == c.vp_max)
+                    break;
+            }
             options.vp_max = c.vp_max;
             options.vp_max_text = text;
         }

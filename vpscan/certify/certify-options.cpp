@@ -1,0 +1,48 @@
+#include "vpscan/certify/certify-options.h"
+
+#include "vpscan/certify/saved-certificates.h"
+#include "vpscan/cli/command-line.h"
+#include "vpscan/run/runner.h"
+
+#include <iostream>
+#include <string>
+#include <utility>
+
+namespace certify {
+
+certificates_tp resumed_certificates(const scan_options_tp& options)
+{
+    if (options.certify_epsilon <= 0 || options.resume_path.empty())
+        return {};
+    return certificates_in(read_checkpoint(options.resume_path), options.certify_epsilon);
+}
+
+certify_request_tp certify_request(const scan_options_tp& options, const min_s_vps_tp& store, const char* version,
+                                   bool (*interrupted)(), certificates_tp resumed)
+{
+    certify_request_tp request{options.certify_epsilon, options.certify_text, options.certify_seconds,
+                               threads_of(options), interrupted, std::move(resumed), {}, 300};
+    if (!options.checkpoint_path.empty()) {
+        request.save_every_seconds = options.checkpoint_seconds;
+        request.save = [path = options.checkpoint_path, &store, version = std::string(version),
+                        epsilon = options.certify_epsilon](const certificates_tp& certificates) {
+            try {
+                save_certificates(path, store, version, epsilon, certificates);
+            } catch (const checkpoint_error_tp& e) {
+                std::cerr << "vpscan: " << e.what() << " (the proofs go on)\n";
+            }
+        };
+    }
+    return request;
+}
+
+void report_interruption(const scan_options_tp& options, const char* signal_name)
+{
+    std::cerr << "vpscan: interrupted by " << signal_name << " while certifying: no table written";
+    if (!options.checkpoint_path.empty())
+        std::cerr << "; the bins proven are saved in " << options.checkpoint_path << " (--resume "
+                  << options.checkpoint_path << " --certify " << options.certify_text << " goes on)";
+    std::cerr << '\n';
+}
+
+}  // namespace certify

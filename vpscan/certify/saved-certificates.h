@@ -1,0 +1,26 @@
+// Certificates in the scan's checkpoint: a long certified run saves the bins
+// it has proven with the finished scan, and a run resumed from that
+// checkpoint with the same EPS proves only the others.
+#pragma once
+
+#include "vpscan/certify/certificate.h"
+#include "vpscan/run/checkpoint.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class min_s_vps_tp;
+
+namespace certify {
+
+// The certificates a checkpoint holds for a run of this EPS, by bin (empty
+// when it holds none, or those of another EPS).
+std::vector<std::optional<certificate_tp>> certificates_in(const checkpoint_tp& checkpoint, double epsilon);
+
+// Writes the finished scan of `store` and the certificates to `path`, as the
+// scan's checkpoint does (whole or not at all); throws checkpoint_error_tp.
+void save_certificates(const std::string& path, const min_s_vps_tp& store, const std::string& version,
+                       double epsilon, const std::vector<std::optional<certificate_tp>>& certificates);
+
+}  // namespace certify
