@@ -103,7 +103,7 @@ TEST(certify_program, certified_table_of_a_small_grid)
 TEST(certify_program, fifty_bins_with_the_top_bin_out_of_time)
 {
     const run_program::result_tp r =
-        run_program::run(vpscan + " --bins 50 --certify 1e-4 --certify-seconds 20 --threads 2 --digits 17");
+        run_program::run(vpscan + " --bins 50 --certify 1e-4 --certify-seconds 30 --threads 2 --digits 17");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = data_lines(r.out);
     ASSERT_EQ(lines.size(), 5u);
@@ -118,7 +118,7 @@ TEST(certify_program, fifty_bins_with_the_top_bin_out_of_time)
     const std::string last = last_line(r.out);
     EXPECT_EQ(last.rfind("# ", 0), 0u) << last;
     EXPECT_NE(last.find("not certified to 1e-4 ("), std::string::npos) << last;
-    EXPECT_NE(last.find("out of its 20.0 s"), std::string::npos) << last;
+    EXPECT_NE(last.find("out of its 30.0 s"), std::string::npos) << last;
     EXPECT_NE(last.find("their s_lower is the bound proven"), std::string::npos) << last;
 }
 
