@@ -26,11 +26,35 @@ constexpr std::int64_t boxes_between_looks = 256;
 // rule's own rounding), and narrowed by it for refuting.
 constexpr long double bin_margin = 0x1p-50L;
 
+// sin and cos at both ends of every side: a box's halves take them from it
+// and from its centre instead of computing them again.
+struct end_values_tp {
+    box_sin_cos_tp lo, hi;
+};
+
+end_values_tp end_values_of(const box_tp& box)
+{
+    end_values_tp ends;
+    for (std::size_t j = 0; j < 4; ++j) {
+        ends.lo[j] = sin_cos_at(box[j].lo);
+        ends.hi[j] = sin_cos_at(box[j].hi);
+    }
+    return ends;
+}
+
 struct open_box_tp {
     box_tp box;
     double bound;       // a lower bound of s* over the box's points in the bin
     bool evaluated;     // bound and split are the box's own, not its parent's
     std::size_t split;  // the angle to halve, once evaluated
+};
+
+// A box on the depth-first stack, with its end values and, once evaluated,
+// those of its centre.
+struct stacked_box_tp {
+    open_box_tp open;
+    end_values_tp ends;
+    box_sin_cos_tp at_centre;
 };
 
 // The multiplier that the box's gradients suggest: minus the component of
@@ -69,20 +93,25 @@ public:
         inner_high_mb = next_down(static_cast<double>(claim.vp_high - bin_margin));
     }
 
-    evaluation_tp evaluate(const box_tp& box) const
+    // Also leaves the centre's sin and cos in at_centre.
+    evaluation_tp evaluate(const box_tp& box, const end_values_tp& ends, box_sin_cos_tp& at_centre) const
     {
         evaluation_tp result;
         if (outside_fundamental_domain(box)) {
             result.outside_bin = true;
             return result;
         }
-        const enclosure_tp e = enclose(box);
+        box_sin_cos_tp ranges;
+        for (std::size_t j = 0; j < 4; ++j)
+            ranges[j] = sin_cos_over(box[j], ends.lo[j], ends.hi[j]);
+        const enclosure_tp e = enclose(ranges);
         box_tp centre, offset;
         for (std::size_t j = 0; j < 4; ++j) {
             centre[j] = interval_tp::point(box[j].mid());
             offset[j] = box[j] - centre[j];
+            at_centre[j] = sin_cos_at(centre[j].lo);
         }
-        const values_tp c = enclose_values(centre);
+        const values_tp c = enclose_values(at_centre);
         const interval_tp vp = intersect(e.vp, mean_value(c.vp, e.dvp, offset));
         if (vp.hi < outer_low_mb || vp.lo > outer_high_mb) {
             result.outside_bin = true;
@@ -177,12 +206,17 @@ std::vector<double> stage_gaps(double epsilon)
 certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget)
 {
     const search_tp search(claim);
-    std::vector<open_box_tp> open, waiting{{whole_domain(), -infinity, false, 0}};
+    // The stage's depth-first stack holds boxes with their end values; the
+    // boxes waiting for the next stage only themselves (there can be many).
+    std::vector<stacked_box_tp> open;
+    std::vector<open_box_tp> waiting{{whole_domain(), -infinity, false, 0}}, starting;
     double least_dropped = infinity;
     certificate_tp result{0, outcome_tp::certified, 0};
     const auto finish = [&](outcome_tp outcome, double also_below) {
         double lower = std::min(least_dropped, also_below);
-        for (const std::vector<open_box_tp>* list : {&open, &waiting})
+        for (const stacked_box_tp& o : open)
+            lower = std::min(lower, o.open.bound);
+        for (const std::vector<open_box_tp>* list : {&starting, &waiting})
             for (const open_box_tp& o : *list)
                 lower = std::min(lower, o.bound);
         // The refined point lies in the bin, so no true bound exceeds U.
@@ -198,52 +232,63 @@ certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget)
     };
     for (const double gap : stage_gaps(claim.epsilon)) {
         const double stage_at = next_up(claim.s_upper - gap);
-        open.swap(waiting);
-        waiting.clear();
-        while (!open.empty()) {
+        // The stage's boxes, taken last first, each searched depth first.
+        starting.swap(waiting);
+        while (!open.empty() || !starting.empty()) {
+            if (open.empty()) {
+                open.push_back({starting.back(), end_values_of(starting.back().box), {}});
+                starting.pop_back();
+            }
             if (++unreported == boxes_between_looks) {
                 report();
                 if ((budget.stop && budget.stop->load(std::memory_order_relaxed))
                     || std::chrono::steady_clock::now() >= budget.deadline)
                     return finish(outcome_tp::out_of_time, infinity);
             }
-            open_box_tp current = open.back();
+            stacked_box_tp current = open.back();
             open.pop_back();
-            if (!current.evaluated) {
+            if (!current.open.evaluated) {
                 ++result.boxes;
-                const evaluation_tp e = search.evaluate(current.box);
+                const evaluation_tp e = search.evaluate(current.open.box, current.ends, current.at_centre);
                 if (e.outside_bin)
                     continue;
-                current.bound = std::max(e.bound, current.bound);
+                current.open.bound = std::max(e.bound, current.open.bound);
                 if (e.refutes)
-                    return finish(outcome_tp::refuted, current.bound);
-                if (search.drops(current.bound)) {
-                    least_dropped = std::min(least_dropped, current.bound);
+                    return finish(outcome_tp::refuted, current.open.bound);
+                if (search.drops(current.open.bound)) {
+                    least_dropped = std::min(least_dropped, current.open.bound);
                     continue;
                 }
-                current.evaluated = true;
-                current.split = e.split;
-                if (current.bound >= stage_at) {
-                    waiting.push_back(current);
+                current.open.evaluated = true;
+                current.open.split = e.split;
+                if (current.open.bound >= stage_at) {
+                    waiting.push_back(current.open);
                     continue;
                 }
-            }
-            std::size_t split = current.split;
-            if (current.box[split].width() < smallest_side) {
+            } else {
+                // Taken from the waiting list: its centre's values again.
                 for (std::size_t j = 0; j < 4; ++j)
-                    if (current.box[j].width() > current.box[split].width())
+                    current.at_centre[j] = sin_cos_at(current.open.box[j].mid());
+            }
+            const box_tp& box = current.open.box;
+            std::size_t split = current.open.split;
+            if (box[split].width() < smallest_side) {
+                for (std::size_t j = 0; j < 4; ++j)
+                    if (box[j].width() > box[split].width())
                         split = j;
-                if (current.box[split].width() < smallest_side) {
+                if (box[split].width() < smallest_side) {
                     // Too small to halve usefully: its bound stands as it is.
-                    least_dropped = std::min(least_dropped, current.bound);
+                    least_dropped = std::min(least_dropped, current.open.bound);
                     continue;
                 }
             }
-            open_box_tp lower_half{current.box, current.bound, false, 0};
-            open_box_tp upper_half = lower_half;
-            const double middle = current.box[split].mid();
-            lower_half.box[split].hi = middle;
-            upper_half.box[split].lo = middle;
+            stacked_box_tp lower_half{{box, current.open.bound, false, 0}, current.ends, {}};
+            stacked_box_tp upper_half = lower_half;
+            const double middle = box[split].mid();
+            lower_half.open.box[split].hi = middle;
+            lower_half.ends.hi[split] = current.at_centre[split];
+            upper_half.open.box[split].lo = middle;
+            upper_half.ends.lo[split] = current.at_centre[split];
             open.push_back(upper_half);
             open.push_back(lower_half);
         }

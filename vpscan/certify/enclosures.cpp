@@ -103,16 +103,16 @@ branch_tp branch_of(interval_tp x, interval_tp y, sin_cos_range_tp phi)
 }
 
 template <bool with_gradient>
-enclosure_tp enclose_any(const box_tp& box)
+enclosure_tp enclose_any(const box_sin_cos_tp& ranges)
 {
-    const sin_cos_range_tp a = sin_cos_range(box[0]), b = sin_cos_range(box[1]);
+    const sin_cos_range_tp a = ranges[0], b = ranges[1];
     // Branch m: (x, y) and their derivatives in theta_a, theta_b.
     const interval_tp x[2] = {a.sin, a.cos}, y[2] = {b.sin, b.cos};
     const interval_tp dx[2] = {a.cos, -a.sin}, dy[2] = {b.cos, -b.sin};
     interval_tp P{0, 0}, T{0, 0}, A{0, 0}, B{0, 0}, C{0, 0};
     std::array<interval_tp, 4> dP{}, dT{}, dA{}, dB{}, dC{};
     for (int m = 0; m < 2; ++m) {
-        const sin_cos_range_tp phi = sin_cos_range(box[static_cast<std::size_t>(2 + m)]);
+        const sin_cos_range_tp phi = ranges[static_cast<std::size_t>(2 + m)];
         const branch_tp p = branch_of<with_gradient>(x[m], y[m], phi);
         P = P + p.P, T = T + p.T, A = A + p.A, B = B + p.B, C = C + p.C;
         if constexpr (with_gradient) {
@@ -146,17 +146,27 @@ enclosure_tp enclose_any(const box_tp& box)
 
 }  // namespace
 
-sin_cos_range_tp sin_cos_range(interval_tp angle)
+sin_cos_range_tp sin_cos_at(double angle)
 {
-    const frontier::sin_cos_tp lo = frontier::sin_cos_of(angle.lo);
-    const frontier::sin_cos_tp hi = angle.hi == angle.lo ? lo : frontier::sin_cos_of(angle.hi);
+    const frontier::sin_cos_tp v = frontier::sin_cos_of(angle);
+    return {around(v.sin, sin_cos_margin), around(v.cos, sin_cos_margin)};
+}
+
+sin_cos_range_tp sin_cos_over(interval_tp angle, const sin_cos_range_tp& at_lo, const sin_cos_range_tp& at_hi)
+{
     sin_cos_range_tp r;
-    r.sin = {around(std::min(lo.sin, hi.sin), sin_cos_margin).lo, around(hi.sin, sin_cos_margin).hi};
+    r.sin = {std::min(at_lo.sin.lo, at_hi.sin.lo), std::max(at_lo.sin.hi, at_hi.sin.hi)};
     // Past pi/2 sin turns back: its largest value, 1, is then inside.
     if (angle.hi > 1.5707963267948966)
         r.sin.hi = std::max(r.sin.hi, 1.0);
-    r.cos = {around(hi.cos, sin_cos_margin).lo, around(lo.cos, sin_cos_margin).hi};
+    r.cos = {std::min(at_lo.cos.lo, at_hi.cos.lo), std::max(at_lo.cos.hi, at_hi.cos.hi)};
     return r;
+}
+
+sin_cos_range_tp sin_cos_range(interval_tp angle)
+{
+    const sin_cos_range_tp lo = sin_cos_at(angle.lo);
+    return sin_cos_over(angle, lo, angle.hi == angle.lo ? lo : sin_cos_at(angle.hi));
 }
 
 h_range_tp h_range(interval_tp e)
@@ -172,13 +182,27 @@ h_range_tp h_range(interval_tp e)
     return r;
 }
 
-values_tp enclose_values(const box_tp& box)
+namespace {
+box_sin_cos_tp ranges_of(const box_tp& box)
 {
-    const enclosure_tp e = enclose_any<false>(box);
+    box_sin_cos_tp ranges;
+    for (std::size_t j = 0; j < 4; ++j)
+        ranges[j] = sin_cos_range(box[j]);
+    return ranges;
+}
+}  // namespace
+
+values_tp enclose_values(const box_sin_cos_tp& ranges)
+{
+    const enclosure_tp e = enclose_any<false>(ranges);
     return {e.s, e.vp};
 }
 
-enclosure_tp enclose(const box_tp& box) { return enclose_any<true>(box); }
+values_tp enclose_values(const box_tp& box) { return enclose_values(ranges_of(box)); }
+
+enclosure_tp enclose(const box_sin_cos_tp& ranges) { return enclose_any<true>(ranges); }
+
+enclosure_tp enclose(const box_tp& box) { return enclose_any<true>(ranges_of(box)); }
 
 box_tp whole_domain()
 {

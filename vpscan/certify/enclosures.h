@@ -32,18 +32,26 @@ struct enclosure_tp {
     std::array<interval_tp, 4> ds, dvp;
 };
 
-// s* and vp over the box (the natural interval extension).
-values_tp enclose_values(const box_tp& box);
-
-// s*, vp and their gradients over the box.
-enclosure_tp enclose(const box_tp& box);
-
 // The enclosure of sin and cos over an interval of [0, pi/2] (its upper end
 // may pass pi/2 by a rounding: sin's range then reaches 1).
 struct sin_cos_range_tp {
     interval_tp sin, cos;
 };
 sin_cos_range_tp sin_cos_range(interval_tp angle);
+// At one angle; and over an interval from the values at its ends, which a
+// box's halves share with it (the new end of each half is the box's centre).
+sin_cos_range_tp sin_cos_at(double angle);
+sin_cos_range_tp sin_cos_over(interval_tp angle, const sin_cos_range_tp& at_lo, const sin_cos_range_tp& at_hi);
+using box_sin_cos_tp = std::array<sin_cos_range_tp, 4>;
+
+// s* and vp over the box (the natural interval extension).
+values_tp enclose_values(const box_tp& box);
+
+// s*, vp and their gradients over the box; or from the ranges of sin and cos
+// of its sides (sin_cos_over), which is all the formulas need of it.
+enclosure_tp enclose(const box_tp& box);
+enclosure_tp enclose(const box_sin_cos_tp& ranges);
+values_tp enclose_values(const box_sin_cos_tp& ranges);
 
 // h and h' over an interval of e in [-1, 1].
 struct h_range_tp {
