@@ -165,10 +165,21 @@ TEST(certify_program, a_stopped_run_resumes_its_proofs)
     std::vector<std::string> arguments = grid;
     arguments.insert(arguments.end(), {"--checkpoint", cp, "--checkpoint-every", "1"});
     const pid_t child = run_program::start(VPSCAN_PATH, arguments, folder + "/out", err);
-    // Stopped once a bin's proof is saved (every second, as they end).
+    // Stopped once a bin's proof is saved (every second, as they end): the
+    // checkpoint's "certified EPS COUNT" line with a count of 1 or more.
+    const auto saved_proofs = [&] {
+        const std::string text = run_program::read_file(cp);
+        const std::size_t at = text.find("\ncertified ");
+        if (at == std::string::npos)
+            return 0L;
+        std::istringstream line(text.substr(at + 11));
+        std::string epsilon;
+        long count = 0;
+        line >> epsilon >> count;
+        return count;
+    };
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (run_program::read_file(cp).find("\ncertified ") == std::string::npos
-           && std::chrono::steady_clock::now() < give_up)
+    while (saved_proofs() == 0 && std::chrono::steady_clock::now() < give_up)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     kill(child, SIGTERM);
     const int status = run_program::wait_for(child);

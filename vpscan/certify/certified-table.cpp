@@ -185,7 +185,7 @@ certified_table_tp certified_table(const min_s_vps_tp& store, const certify_requ
     std::mutex proven_mutex;
     certificates_tp proven = request.resumed;
     proven.resize(table.rows.size());
-    bool unsaved = true;
+    bool unsaved = false;  // nothing new until a bin's proof ends
     const auto save = [&] {
         certificates_tp copy;
         {
