@@ -23,7 +23,6 @@
 #include <iostream>
 #include <memory>
 #include <new>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -38,15 +37,14 @@ namespace {
 // The store's table, the refined one or the certified one; a run other than
 // the fixed one starts it with its comment line.
 void write_table(const min_s_vps_tp& store, const scan_options_tp& options,
-                 const std::string& description, const certify::certified_table_tp* certified,
-                 const certify::certify_request_tp& request)
+                 const std::string& description, const certify::certified_run_tp& certified)
 {
     if (!options.is_fixed_run()) {
         std::cout << "# " << description << '\n';
         std::cout.precision(options.digits);
     }
-    if (certified)
-        certify::write_certified_table(std::cout, *certified, request);
+    if (certified.table)
+        certify::write_certified_table(std::cout, *certified.table, certified.request);
     else if (options.refine)
         write_refined_table(store, threads_of(options));
     else
@@ -59,21 +57,15 @@ void write_table(const min_s_vps_tp& store, const scan_options_tp& options,
 int write_table_whole(const min_s_vps_tp& store, const scan_options_tp& options,
                       const std::string& description, table_file_tp* file, certify::certificates_tp resumed)
 {
-    std::optional<certify::certified_table_tp> certified;
-    certify::certify_request_tp request;
-    if (options.certify_epsilon > 0) {
-        request = certify::certify_request(options, store, QAVRIN_VERSION, interrupted, std::move(resumed));
-        certified = certify::certified_table(store, request);
-        if (!certified->complete) {
-            certify::report_interruption(options, interrupting_signal_name());
-            return interrupted_status();
-        }
-    }
+    const certify::certified_run_tp certified =
+        certify::certified_run(options, store, QAVRIN_VERSION, std::move(resumed));
+    if (certified.status != 0)
+        return certified.status;
     std::streambuf* const standard_output = std::cout.rdbuf();
     if (file)
         std::cout.rdbuf(file->buffer());
     errno = 0;
-    write_table(store, options, description, certified ? &*certified : nullptr, request);
+    write_table(store, options, description, certified);
     int status = finish_output("the table");
     std::cout.rdbuf(standard_output);
     if (file && status == 0 && !file->commit())

@@ -2,6 +2,7 @@
 
 #include "vpscan/certify/saved-certificates.h"
 #include "vpscan/cli/command-line.h"
+#include "vpscan/run/interruption.h"
 #include "vpscan/run/runner.h"
 
 #include <iostream>
@@ -17,8 +18,10 @@ certificates_tp resumed_certificates(const scan_options_tp& options)
     return certificates_in(read_checkpoint(options.resume_path), options.certify_epsilon);
 }
 
+namespace {
+
 certify_request_tp certify_request(const scan_options_tp& options, const min_s_vps_tp& store, const char* version,
-                                   bool (*interrupted)(), certificates_tp resumed)
+                                   certificates_tp resumed)
 {
     certify_request_tp request{options.certify_epsilon, options.certify_text, options.certify_seconds,
                                threads_of(options), interrupted, std::move(resumed), {}, 300};
@@ -36,13 +39,30 @@ certify_request_tp certify_request(const scan_options_tp& options, const min_s_v
     return request;
 }
 
-void report_interruption(const scan_options_tp& options, const char* signal_name)
+void report_interruption(const scan_options_tp& options)
 {
-    std::cerr << "vpscan: interrupted by " << signal_name << " while certifying: no table written";
+    std::cerr << "vpscan: interrupted by " << interrupting_signal_name() << " while certifying: no table written";
     if (!options.checkpoint_path.empty())
         std::cerr << "; the bins proven are saved in " << options.checkpoint_path << " (--resume "
                   << options.checkpoint_path << " --certify " << options.certify_text << " goes on)";
     std::cerr << '\n';
+}
+
+}  // namespace
+
+certified_run_tp certified_run(const scan_options_tp& options, const min_s_vps_tp& store, const char* version,
+                               certificates_tp resumed)
+{
+    certified_run_tp run;
+    if (options.certify_epsilon <= 0)
+        return run;
+    run.request = certify_request(options, store, version, std::move(resumed));
+    run.table = certified_table(store, run.request);
+    if (!run.table->complete) {
+        report_interruption(options);
+        run.status = interrupted_status();
+    }
+    return run;
 }
 
 }  // namespace certify

@@ -5,6 +5,8 @@
 
 #include "vpscan/certify/certified-table.h"
 
+#include <optional>
+
 class min_s_vps_tp;
 struct scan_options_tp;
 
@@ -14,11 +16,17 @@ namespace certify {
 // scan, which writes the checkpoint anew when it ends.
 certificates_tp resumed_certificates(const scan_options_tp& options);
 
-certify_request_tp certify_request(const scan_options_tp& options, const min_s_vps_tp& store, const char* version,
-                                   bool (*interrupted)(), certificates_tp resumed);
-
-// "vpscan: interrupted by SIGNAL while certifying: no table written", and
-// where the bins proven are saved.
-void report_interruption(const scan_options_tp& options, const char* signal_name);
+// A run's proofs: what --certify asked for, and the table proven, before
+// anything is written (none without --certify). Stopped by SIGINT or SIGTERM,
+// it says so ("vpscan: interrupted by SIGNAL while certifying: no table
+// written", and where the bins proven are saved) and `status` is the run's
+// exit status; 0 otherwise.
+struct certified_run_tp {
+    certify_request_tp request;
+    std::optional<certified_table_tp> table;
+    int status = 0;
+};
+certified_run_tp certified_run(const scan_options_tp& options, const min_s_vps_tp& store, const char* version,
+                               certificates_tp resumed);
 
 }  // namespace certify

@@ -1,11 +1,11 @@
 #include "vpscan/certify/certify-rows.h"
 
+#include "vpscan/frontier/on-threads.h"
 #include "vpscan/frontier/reduced-problem.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace certify {
 
@@ -84,13 +84,7 @@ std::vector<std::optional<certificate_tp>> certify_rows(
                 progress->bins_done.fetch_add(1, std::memory_order_relaxed);
         }
     };
-    const int threads = std::max(1, std::min<int>(settings.n_threads, static_cast<int>(n_bins)));
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    frontier::on_threads(settings.n_threads, n_bins, work);
     return certificates;
 }
 

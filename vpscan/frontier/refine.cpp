@@ -1,5 +1,6 @@
 #include "vpscan/frontier/refine.h"
 
+#include "vpscan/frontier/on-threads.h"
 #include "vpscan/frontier/reduced-problem.h"
 #include "vpscan/min-s-vps.h"
 
@@ -10,7 +11,6 @@
 #include <cmath>
 #include <memory>
 #include <ostream>
-#include <thread>
 
 namespace frontier {
 
@@ -259,13 +259,7 @@ std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp
             starts += my_starts;
             evaluations += my_evaluations;
         };
-        const int threads = std::max(1, std::min<int>(n_threads, static_cast<int>(n_bins)));
-        std::vector<std::thread> pool;
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back(work);
-        work();
-        for (std::thread& t : pool)
-            t.join();
+        on_threads(n_threads, n_bins, work);
         ++passes;
         bool any = false;
         for (std::size_t k = 0; k < n_bins; ++k) {
