@@ -47,6 +47,8 @@ struct open_box_tp {
     double bound;       // a lower bound of s* over the box's points in the bin
     bool evaluated;     // bound and split are the box's own, not its parent's
     std::size_t split;  // the angle to halve, once evaluated
+    double lambda = 0;  // the multiplier that gave the bound (0: s*'s own)
+    std::int64_t node = 0;  // the box's node in the recorded proof
 };
 
 // A box on the depth-first stack, with its end values and, once evaluated,
@@ -73,8 +75,10 @@ double local_lambda(const enclosure_tp& e)
 
 struct evaluation_tp {
     bool outside_bin = false;  // or outside the region that the symmetries leave
+    bool symmetry = false;     // outside that region (then outside_bin too)
     bool refutes = false;
     double bound = -infinity;
+    double lambda = 0;  // the multiplier of the bound (0: s*'s own)
     std::size_t split = 0;  // the angle to halve
 };
 
@@ -98,7 +102,7 @@ public:
     {
         evaluation_tp result;
         if (outside_fundamental_domain(box)) {
-            result.outside_bin = true;
+            result.outside_bin = result.symmetry = true;
             return result;
         }
         box_sin_cos_tp ranges;
@@ -133,6 +137,7 @@ public:
             const double lagrangian = (interval_tp::point(at_least) - l * interval_tp::point(v_top)).lo;
             if (lagrangian > bound) {
                 bound = lagrangian;
+                result.lambda = lambda;
                 split_gradient = gradient;
             }
         }
@@ -197,15 +202,80 @@ std::vector<double> stage_gaps(double epsilon)
     return gaps;
 }
 
+// The proof's tree as the search grows it: every box is a node, the two
+// halves of a box take two consecutive nodes, and each node's reason is set
+// when the box ends (dropped, or still open when the search stops). The
+// stages take boxes out of depth-first order, so the tree is put in preorder
+// only at the end. Nothing is kept without a proof to fill.
+class recorder_tp {
+public:
+    explicit recorder_tp(bin_proof_tp* proof) : proof_mb(proof)
+    {
+        if (proof_mb) {
+            nodes_mb.emplace_back();
+            first_child_mb.push_back(-1);
+        }
+    }
+
+    void leaf(std::int64_t node, leaf_reason_tp reason, double bound = 0, double lambda = 0)
+    {
+        proof_node_tp& n = nodes_mb[static_cast<std::size_t>(node)];
+        n.reason = reason;
+        n.bound = bound;
+        n.lambda = lambda;
+    }
+
+    // The first half's node; the second half's is the next one.
+    std::int64_t split(std::int64_t node, std::size_t angle, double at)
+    {
+        proof_node_tp& n = nodes_mb[static_cast<std::size_t>(node)];
+        n.split = true;
+        n.angle = static_cast<std::uint8_t>(angle);
+        n.at = at;
+        const auto first = static_cast<std::int64_t>(nodes_mb.size());
+        first_child_mb[static_cast<std::size_t>(node)] = first;
+        nodes_mb.resize(nodes_mb.size() + 2);
+        first_child_mb.resize(first_child_mb.size() + 2, -1);
+        return first;
+    }
+
+    bool recording() const { return proof_mb != nullptr; }
+
+    // The tree in preorder into the proof.
+    void finish()
+    {
+        if (!proof_mb)
+            return;
+        proof_mb->nodes.clear();
+        proof_mb->nodes.reserve(nodes_mb.size());
+        std::vector<std::int64_t> pending{0};
+        while (!pending.empty()) {
+            const auto i = static_cast<std::size_t>(pending.back());
+            pending.pop_back();
+            proof_mb->nodes.push_back(nodes_mb[i]);
+            if (nodes_mb[i].split) {
+                pending.push_back(first_child_mb[i] + 1);
+                pending.push_back(first_child_mb[i]);
+            }
+        }
+    }
+
+private:
+    bin_proof_tp* proof_mb;
+    std::vector<proof_node_tp> nodes_mb;
+    std::vector<std::int64_t> first_child_mb;  // -1: a leaf
+};
+
 }  // namespace
 
 // Stages: a box whose bound reaches U - EPS is dropped; one whose bound
 // reaches only the stage's U - gap waits, evaluated, for the next stage; the
 // rest is split. Every box is evaluated once, as in a single depth-first
 // search, and the waiting boxes hold what is left of the proof.
-certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget)
+certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget, bin_proof_tp* proof)
 {
     const search_tp search(claim);
+    recorder_tp recorder(proof);
     // The stage's depth-first stack holds boxes with their end values; the
     // boxes waiting for the next stage only themselves (there can be many).
     std::vector<stacked_box_tp> open;
@@ -222,6 +292,14 @@ certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget)
         // The refined point lies in the bin, so no true bound exceeds U.
         result.s_lower = std::min(lower, claim.s_upper);
         result.outcome = outcome;
+        if (recorder.recording()) {
+            for (const stacked_box_tp& o : open)
+                recorder.leaf(o.open.node, leaf_reason_tp::open, o.open.bound, o.open.lambda);
+            for (const std::vector<open_box_tp>* list : {&starting, &waiting})
+                for (const open_box_tp& o : *list)
+                    recorder.leaf(o.node, leaf_reason_tp::open, o.bound, o.lambda);
+            recorder.finish();
+        }
         return result;
     };
     std::int64_t unreported = 0;
@@ -250,12 +328,24 @@ certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget)
             if (!current.open.evaluated) {
                 ++result.boxes;
                 const evaluation_tp e = search.evaluate(current.open.box, current.ends, current.at_centre);
-                if (e.outside_bin)
+                if (e.outside_bin) {
+                    if (recorder.recording())
+                        recorder.leaf(current.open.node,
+                                      e.symmetry ? leaf_reason_tp::symmetry : leaf_reason_tp::vp_outside);
                     continue;
-                current.open.bound = std::max(e.bound, current.open.bound);
-                if (e.refutes)
+                }
+                if (e.bound > current.open.bound) {
+                    current.open.bound = e.bound;
+                    current.open.lambda = e.lambda;
+                }
+                if (e.refutes) {
+                    open.push_back(current);  // the proof ends with it open
                     return finish(outcome_tp::refuted, current.open.bound);
+                }
                 if (search.drops(current.open.bound)) {
+                    if (recorder.recording())
+                        recorder.leaf(current.open.node, leaf_reason_tp::bound, current.open.bound,
+                                      current.open.lambda);
                     least_dropped = std::min(least_dropped, current.open.bound);
                     continue;
                 }
@@ -278,13 +368,19 @@ certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget)
                         split = j;
                 if (box[split].width() < smallest_side) {
                     // Too small to halve usefully: its bound stands as it is.
+                    if (recorder.recording())
+                        recorder.leaf(current.open.node, leaf_reason_tp::bound, current.open.bound,
+                                      current.open.lambda);
                     least_dropped = std::min(least_dropped, current.open.bound);
                     continue;
                 }
             }
-            stacked_box_tp lower_half{{box, current.open.bound, false, 0}, current.ends, {}};
-            stacked_box_tp upper_half = lower_half;
+            stacked_box_tp lower_half{{box, current.open.bound, false, 0, current.open.lambda, 0}, current.ends, {}};
             const double middle = box[split].mid();
+            if (recorder.recording())
+                lower_half.open.node = recorder.split(current.open.node, split, middle);
+            stacked_box_tp upper_half = lower_half;
+            upper_half.open.node = lower_half.open.node + 1;
             lower_half.open.box[split].hi = middle;
             lower_half.ends.hi[split] = current.at_centre[split];
             upper_half.open.box[split].lo = middle;

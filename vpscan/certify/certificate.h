@@ -22,6 +22,8 @@
 // refutes the claim.
 #pragma once
 
+#include "vpscan/certify/proof-tree.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -54,6 +56,8 @@ struct budget_tp {
     const std::atomic<bool>* stop = nullptr;          // set from outside: end as out of time
 };
 
-certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget);
+// With `proof`, the search's final partition of the domain is left there
+// (proof-tree.h): the leaves' reasons and bounds are those the search used.
+certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget, bin_proof_tp* proof = nullptr);
 
 }  // namespace certify

@@ -1,0 +1,124 @@
+// The proof certify_bin records: a tree whose leaves partition the domain,
+// whose dropped leaves hold the bounds the certificate rests on, and whose
+// recording changes nothing of the certificate.
+#include "vpscan/certify/certify-rows.h"
+#include "vpscan/certify/enclosures.h"
+#include "vpscan/frontier/refine.h"
+#include "vpscan/min-s-vps.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+constexpr std::size_t n_bins = 1000;
+constexpr double epsilon = 1e-3;
+
+const frontier::row_tp& refined_row(std::size_t k)
+{
+    static const std::vector<std::optional<frontier::row_tp>> rows = [] {
+        min_s_vps_tp store(100, static_cast<std::int32_t>(n_bins), arithmetic_tp::accurate);
+        for (std::int32_t i = 0; i < 100; ++i)
+            store.sample_slice(i);
+        return frontier::refine(frontier::rows_of(store), 2);
+    }();
+    return *rows.at(k);
+}
+
+certify::bin_claim_tp claim_of(std::size_t k)
+{
+    const frontier::bin_range_tp range = frontier::bin_range(static_cast<std::int32_t>(k), n_bins, 1);
+    return {range.low, range.high, refined_row(k).s, epsilon, certify::multiplier_of(refined_row(k))};
+}
+
+certify::budget_tp budget_of(double seconds)
+{
+    certify::budget_tp budget;
+    budget.deadline = std::chrono::steady_clock::now()
+                      + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                          std::chrono::duration<double>(seconds));
+    return budget;
+}
+
+// Walks the preorder tree: every split strictly inside its box, and the
+// leaves' volumes (by reason) and least bound.
+struct walk_tp {
+    std::size_t next = 0;
+    bool well_formed = true;
+    double volume[5] = {};
+    double least_bound = INFINITY;
+    std::size_t leaves = 0;
+};
+
+void walk(const certify::bin_proof_tp& proof, certify::box_tp box, walk_tp& w)
+{
+    if (w.next >= proof.nodes.size()) {
+        w.well_formed = false;
+        return;
+    }
+    const certify::proof_node_tp& n = proof.nodes[w.next++];
+    if (n.split) {
+        const certify::interval_tp side = box[n.angle];
+        if (!(side.lo < n.at && n.at < side.hi))
+            w.well_formed = false;
+        box[n.angle].hi = n.at;
+        walk(proof, box, w);
+        box[n.angle] = {n.at, side.hi};
+        walk(proof, box, w);
+        return;
+    }
+    double v = 1;
+    for (const certify::interval_tp& side : box)
+        v *= side.hi - side.lo;
+    w.volume[static_cast<int>(n.reason)] += v;
+    ++w.leaves;
+    if (n.reason == certify::leaf_reason_tp::bound || n.reason == certify::leaf_reason_tp::open)
+        w.least_bound = std::fmin(w.least_bound, n.bound);
+}
+
+TEST(recorded_proof, partitions_the_domain_and_holds_the_certificate)
+{
+    for (const std::size_t k : {0, 40}) {
+        certify::bin_proof_tp proof;
+        const certify::certificate_tp plain = certify::certify_bin(claim_of(k), budget_of(60));
+        const certify::certificate_tp c = certify::certify_bin(claim_of(k), budget_of(60), &proof);
+        ASSERT_EQ(c.outcome, certify::outcome_tp::certified) << "bin " << k;
+        EXPECT_EQ(c.s_lower, plain.s_lower);
+        EXPECT_EQ(c.boxes, plain.boxes);
+        walk_tp w;
+        walk(proof, certify::whole_domain(), w);
+        EXPECT_TRUE(w.well_formed);
+        EXPECT_EQ(w.next, proof.nodes.size()) << "nodes after the tree's end";
+        // Every box evaluated is a node; the root and each split's halves.
+        EXPECT_EQ(static_cast<std::int64_t>(proof.nodes.size()), c.boxes);
+        double total = 0;
+        for (const double v : w.volume)
+            total += v;
+        const double side = certify::whole_domain()[0].hi;
+        EXPECT_NEAR(total, side * side * side * side, 1e-12);
+        EXPECT_EQ(w.volume[static_cast<int>(certify::leaf_reason_tp::open)], 0);
+        EXPECT_GT(w.volume[static_cast<int>(certify::leaf_reason_tp::symmetry)], 0);
+        // The least dropped bound is the certificate's (capped at U).
+        EXPECT_EQ(std::fmin(w.least_bound, claim_of(k).s_upper), c.s_lower);
+        EXPECT_GE(w.least_bound, claim_of(k).s_upper - epsilon);
+    }
+}
+
+// Cut short, the boxes not settled are open leaves, and the tree still
+// partitions the domain.
+TEST(recorded_proof, out_of_time_leaves_open_boxes)
+{
+    certify::bin_proof_tp proof;
+    const certify::certificate_tp c = certify::certify_bin(claim_of(83), budget_of(0.05), &proof);
+    ASSERT_EQ(c.outcome, certify::outcome_tp::out_of_time);
+    walk_tp w;
+    walk(proof, certify::whole_domain(), w);
+    EXPECT_TRUE(w.well_formed);
+    EXPECT_EQ(w.next, proof.nodes.size());
+    EXPECT_GT(w.volume[static_cast<int>(certify::leaf_reason_tp::open)], 0);
+    EXPECT_EQ(std::fmin(w.least_bound, claim_of(83).s_upper), c.s_lower);
+}
+
+}  // namespace
