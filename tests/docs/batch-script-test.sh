@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The README's Slurm batch script, run as written (on a smaller grid) with
+# docs/clusters.md's Slurm batch script, run as written (on a smaller grid) with
 # stand-ins for srun and scontrol: stopped by SIGTERM under srun (which exits
 # with the ranks' 143) and under mpirun (which exits with 1), it asks to be
 # requeued; run to the end it leaves the uninterrupted table; a real failure
 # fails the job.
-# usage: batch-script-test.sh README VPSCAN WORK_DIR
+# usage: batch-script-test.sh CLUSTERS_MD VPSCAN WORK_DIR
 set -euo pipefail
 readme=$1 work=$3
 vpscan=$(CDPATH= cd -- "$(dirname -- "$2")" && pwd)/$(basename -- "$2")

@@ -84,6 +84,7 @@ scan_options_tp parse_command_line(int argc, const char* const* argv);
 std::string usage_text();
 
 // The first line of a table other than the fixed one, and of its progress:
-// "vpscan VERSION, N steps, B bins, A arithmetic", and ", refined" after a
-// refinement.
+// "vpscan VERSION, N steps, B bins, A arithmetic", then ", vp up to V" with
+// --vp-max, ", refined" after a refinement and ", certified to EPS" after
+// the proofs.
 std::string run_description(const scan_options_tp& options, const char* version);
