@@ -6,6 +6,7 @@
 #include "vpscan/certify/interval.h"
 
 #include "tests/vpscan/exact-reduced.h"
+#include "tests/vpscan/interval-oracle.h"
 #include "tests/vpscan/mpfr-number.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +27,8 @@ using mpfr_number::number_tp;
 
 constexpr long point_count = CERTIFY_POINT_COUNT;
 
-bool holds(interval_tp range, const number_tp& exact)
-{
-    return mpfr_cmp_d(exact.get(), range.lo) >= 0 && mpfr_cmp_d(exact.get(), range.hi) <= 0;
-}
-
-std::string shown(interval_tp r)
-{
-    char text[80];
-    std::snprintf(text, sizeof text, "[%a, %a]", r.lo, r.hi);
-    return text;
-}
+using interval_oracle::holds;
+using interval_oracle::shown;
 
 // h and h' in MPFR: the closed form where it does not cancel away, else the series.
 struct exact_h_tp {

@@ -182,6 +182,19 @@ h_range_tp h_range(interval_tp e)
     return r;
 }
 
+interval_tp h_second_range(interval_tp e)
+{
+    e = intersect(e, unit_range);
+    // h'' is even and grows with |e|; its evaluation is within
+    // 2^-54 + 2^-60 |h''|, far inside this margin (which costs nothing: the
+    // Hessians it enters are multiplied by squares of small widths).
+    constexpr ld relative = 0x1p-40L;
+    const ld least = e.lo <= 0 && e.hi >= 0 ? 2.0L / 15 : frontier::h_second_of(std::min(std::fabs(e.lo), std::fabs(e.hi)));
+    const ld largest = frontier::h_second_of(std::max(std::fabs(e.lo), std::fabs(e.hi)));
+    return outward(static_cast<double>(least - relative * (1 + least)),
+                   static_cast<double>(largest + relative * (1 + largest)));
+}
+
 namespace {
 box_sin_cos_tp ranges_of(const box_tp& box)
 {

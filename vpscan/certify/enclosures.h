@@ -58,6 +58,8 @@ struct h_range_tp {
     interval_tp h, dh;
 };
 h_range_tp h_range(interval_tp e);
+// h'' over an interval of e (infinite where it reaches e^2 = 1).
+interval_tp h_second_range(interval_tp e);
 
 // The whole domain, [0, pi/2]^4 (pi/2 rounded up).
 box_tp whole_domain();

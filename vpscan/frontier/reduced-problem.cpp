@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace frontier {
 
@@ -38,6 +39,22 @@ h_tp h_of(long double e)
     const ld dh = (e + 2 * e * e2) / 12 + one_minus_e2 * e / 8
                   - one_minus_e2 * (e2 + 3) * R / (8 * e2 * e2);
     return {h, dh};
+}
+
+long double h_second_of(long double e)
+{
+    using ld = long double;
+    const ld e2 = e * e;
+    if (e2 <= 0.25L) {
+        ld sum = 0;
+        for (int k = h_terms; k >= 1; --k)
+            sum = sum * e2 + 2 * k * (2 * k - 1) * h_coefficients[k - 1];
+        return sum;
+    }
+    if (e2 >= 1)
+        return std::numeric_limits<ld>::infinity();
+    const ld R = accurate::artanh_of(e) - e - e * e2 / 3;
+    return (3 - e2) * R / (2 * e * e2 * e2) - 1.0L / 6;
 }
 
 namespace {

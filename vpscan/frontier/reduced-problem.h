@@ -61,6 +61,12 @@ struct h_tp {
 };
 h_tp h_of(long double e);
 
+// h''(e) = sum over k >= 1 of 2k e^(2k - 2) / ((2k + 1)(2k + 3)), even, at least
+// 2/15 and growing with |e|, infinite at e^2 = 1: the series for e^2 <= 1/4,
+// else h'' = (3 - e^2) R / (2 e^5) - 1/6 (R as above), within
+// 2^-54 + 2^-60 |h''| (R within 2^-60 near |e| = 1/2 times (3 - e^2) / (2 e^5) <= 44).
+long double h_second_of(long double e);
+
 // The branch term and its partial derivatives in x, y and z (x, y, z in
 // [0, 1], not x = y = 0 unless the result is 0 with a zero gradient).
 struct P_with_gradient_tp {
