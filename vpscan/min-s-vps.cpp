@@ -1,7 +1,6 @@
 #include "vpscan/min-s-vps.h"
 
 #include "vpscan/accurate-figures.h"
-#include "vpscan/scan/fast-scan.h"
 
 #include <cstddef>
 #include <iostream>
@@ -70,26 +69,6 @@ void min_s_vps_tp::try_to_store(std::int32_t i_a_0, std::int32_t i_b_0, std::int
     // Written as "not (new >= kept)", so that a NaN on either side takes the bin.
     if (!bin || !(offer->s_mb >= bin->s_mb))
         bin = std::move(offer);
-}
-
-void min_s_vps_tp::sample()
-{
-    const std::int32_t n_steps = n_steps_mb;
-    std::cerr << n_steps << " steps:" << std::flush;
-    // One step gives i_max = 0, where no ratio is defined: nothing is offered
-    // and no index is reported, as for a count of 0 or less.
-    if (n_steps >= 2) {
-        for (std::int32_t i_a_0 = 0; i_a_0 < n_steps; ++i_a_0) {
-            std::cerr << ' ' << i_a_0 << std::flush;
-            sample_slice(i_a_0);
-        }
-    }
-    std::cerr << '\n' << std::flush;
-}
-
-void min_s_vps_tp::sample_slice(std::int32_t i_a_0)
-{
-    scan_slice(*this, n_steps_mb, i_a_0);
 }
 
 void min_s_vps_tp::output() const

@@ -1,14 +1,13 @@
 #!/usr/bin/env python3
 """The programs' layers: which folder may include which, and no cycle of
-units but the one named back-edge.
+units.
 
 usage: layering-test.py SOURCE_DIR [--inject FILE:HEADER]...
 
 Reads every #include "..." of vpscan/ and rcrdtable/ (paths from the
 repository's root). A unit is a header and its source (x.h, x.cpp). Fails,
-naming the line, on an include that the table below does not allow, and on a
-cycle of units other than the store's sample running the scan
-(vpscan/min-s-vps <-> vpscan/scan/fast-scan). --inject adds an include as if
+naming the line, on an include that the table below does not allow, and on
+any cycle of units. --inject adds an include as if
 FILE had it, so that the check itself can be shown to fail.
 """
 import os
@@ -36,9 +35,6 @@ ALLOWED = {
 # The programs' entries read as their tables of contents: they may include
 # every layer of their program.
 ENTRIES = {'vpscan/main.cpp': 'vpscan', 'rcrdtable/main.cpp': 'rcrdtable'}
-# The one edge back, by design: the store's sample runs the scan.
-BACK_EDGE = ('vpscan/min-s-vps.cpp', 'vpscan/scan/fast-scan.h')
-BACK_CYCLE = {'vpscan/min-s-vps', 'vpscan/scan/fast-scan'}
 
 
 def includes(root):
@@ -128,8 +124,6 @@ def main(argv):
             if not target_folder.startswith(ENTRIES[path]):
                 failures.append(f'{path}:{number}: the entry includes "{header}" of another program')
             continue
-        if (path, header) == BACK_EDGE:
-            continue
         folder = os.path.dirname(path)
         allowed = ALLOWED.get(folder)
         if allowed is None:
@@ -138,13 +132,12 @@ def main(argv):
             failures.append(f'{path}:{number}: {folder} may not include "{header}" '
                             f'(it may include {", ".join(sorted(allowed))})')
     for component in find_cycles(edges):
-        if component != BACK_CYCLE:
-            failures.append('a cycle of units: ' + ' <-> '.join(sorted(component)))
+        failures.append('a cycle of units: ' + ' <-> '.join(sorted(component)))
     for failure in failures:
         print('FAIL: ' + failure, file=sys.stderr)
     if failures:
         return 1
-    print(f'layering: {len(found)} includes, every one allowed; no cycle but the named back-edge')
+    print(f'layering: {len(found)} includes, every one allowed; no cycle')
     return 0
 
 
