@@ -41,6 +41,8 @@ const char* outcome_name(certify::outcome_tp o)
     case certify::outcome_tp::not_within: return "not within";
     case certify::outcome_tp::out_of_time: return "out of time";
     case certify::outcome_tp::refuted: return "refuted";
+    case certify::outcome_tp::out_of_boxes: return "out of boxes";
+    case certify::outcome_tp::stopped: return "stopped";
     }
     return "?";
 }

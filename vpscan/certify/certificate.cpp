@@ -317,10 +317,13 @@ certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget, b
                 open.push_back({starting.back(), end_values_of(starting.back().box), {}});
                 starting.pop_back();
             }
+            if (budget.box_limit > 0 && result.boxes >= budget.box_limit)
+                return finish(outcome_tp::out_of_boxes, infinity);
             if (++unreported == boxes_between_looks) {
                 report();
-                if ((budget.stop && budget.stop->load(std::memory_order_relaxed))
-                    || std::chrono::steady_clock::now() >= budget.deadline)
+                if (budget.stop && budget.stop->load(std::memory_order_relaxed))
+                    return finish(outcome_tp::stopped, infinity);
+                if (budget.deadline && std::chrono::steady_clock::now() >= *budget.deadline)
                     return finish(outcome_tp::out_of_time, infinity);
             }
             stacked_box_tp current = open.back();

@@ -27,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace certify {
 
@@ -40,8 +41,10 @@ struct bin_claim_tp {
 enum class outcome_tp {
     certified,      // s_lower >= U - EPS over the whole domain
     not_within,     // finished, but boxes too small to split held it below
-    out_of_time,    // the budget ran out: s_lower is the bound so far
+    out_of_time,    // the deadline passed: s_lower is the bound so far
     refuted,        // a point of the bin has s below U - EPS
+    out_of_boxes,   // the box budget ran out: s_lower is the bound so far
+    stopped,        // stopped from outside: no result (never saved nor printed)
 };
 
 struct certificate_tp {
@@ -51,9 +54,12 @@ struct certificate_tp {
 };
 
 struct budget_tp {
-    std::chrono::steady_clock::time_point deadline;
+    // Only a wall-clock limit (--certify-seconds) sets it: then the outcome
+    // depends on the machine's speed.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    std::int64_t box_limit = 0;                       // boxes the bin may evaluate; 0: none
     std::atomic<std::int64_t>* boxes_done = nullptr;  // counts for the progress, if given
-    const std::atomic<bool>* stop = nullptr;          // set from outside: end as out of time
+    const std::atomic<bool>* stop = nullptr;          // set from outside: end as stopped
 };
 
 // With `proof`, the search's final partition of the domain is left there

@@ -121,6 +121,8 @@ tally_tp tally_of(const certified_table_tp& table)
             case outcome_tp::not_within: ++t.not_within; break;
             case outcome_tp::out_of_time: ++t.out_of_time; break;
             case outcome_tp::refuted: ++t.refuted; break;
+            case outcome_tp::out_of_boxes: ++t.out_of_time; break;
+            case outcome_tp::stopped: break;  // no result: certify_rows keeps none
             }
         }
     return t;

@@ -74,7 +74,7 @@ std::vector<std::optional<certificate_tp>> certify_rows(
                 const certificate_tp c =
                     certify_one(*rows[k], static_cast<std::int32_t>(k), n_bins, settings, progress, stop);
                 // A proof cut short by the stop is no certificate of the bin.
-                if (stop && stop->load() && c.outcome == outcome_tp::out_of_time)
+                if (c.outcome == outcome_tp::stopped)
                     continue;
                 certificates[k] = c;
                 if (finished)
