@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -66,11 +67,12 @@ int write_table_whole(const min_s_vps_tp& store, const scan_options_tp& options,
         std::cout.rdbuf(file->buffer());
     errno = 0;
     write_table(store, options, description, certified);
-    int status = finish_output("the table");
+    if (!file)
+        return finish_output("the table");
+    // The file's own failures (a full disk) come from its commit, which
+    // names the file; the stream's state goes with the buffer given back.
     std::cout.rdbuf(standard_output);
-    if (file && status == 0 && !file->commit())
-        status = 1;
-    return status;
+    return file->commit() ? 0 : 1;
 }
 
 int scan(scan_options_tp options, const processes_tp& processes)
@@ -145,6 +147,9 @@ int evaluate(const scan_options_tp& options)
 
 int main(int argc, char** argv)
 {
+    // A file size limit (ulimit -f) reached is a failed write with its
+    // reason, like a full disk, not a kill that leaves the temporary file.
+    std::signal(SIGXFSZ, SIG_IGN);
     const processes_tp processes(argc, argv);
     scan_options_tp options;
     try {

@@ -1,10 +1,9 @@
 #include "vpscan/run/checkpoint.h"
 
 #include "vpscan/cli/command-line.h"
+#include "vpscan/io/atomic-file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -21,14 +21,6 @@ namespace {
 constexpr const char* first_line = "vpscan checkpoint 1";
 
 std::string system_reason() { return std::strerror(errno); }
-
-std::string folder_of(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // Reads the next line into `line`; a missing one is a truncated file.
 void next_line(std::istream& in, std::string& line, const char* what)
@@ -237,49 +229,15 @@ checkpoint_tp parse_checkpoint(const std::string& text)
 void write_checkpoint(const std::string& path, const checkpoint_tp& checkpoint)
 {
     const std::string text = checkpoint_text(checkpoint);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        throw checkpoint_error_tp("cannot write the checkpoint " + path + ": " + system_reason());
-    const auto fail = [&](const std::string& what) {
-        const std::string reason = system_reason();
-        close(fd);
-        unlink(temporary.c_str());
-        throw checkpoint_error_tp("cannot write the checkpoint " + path + ": " + what + reason);
-    };
-    // mkstemp made it private; a checkpoint is as readable as any new file
-    // (the umask read back at once: nothing else here creates files meanwhile).
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(fd, 0666 & ~mask) != 0)
-        fail("");
-    for (std::size_t written = 0; written < text.size();) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            fail("");
-        written += static_cast<std::size_t>(n);
+    std::string error;
+    const std::unique_ptr<io::atomic_file_tp> file = io::atomic_file_tp::open(path, error);
+    if (file) {
+        // A failed write shows in the commit, with its reason.
+        file->buffer()->sputn(text.data(), static_cast<std::streamsize>(text.size()));
+        if (file->commit(error))
+            return;
     }
-    // On disk before the rename makes it the checkpoint.
-    if (fsync(fd) != 0)
-        fail("");
-    if (close(fd) != 0) {
-        const std::string reason = system_reason();
-        unlink(temporary.c_str());
-        throw checkpoint_error_tp("cannot write the checkpoint " + path + ": " + reason);
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = system_reason();
-        unlink(temporary.c_str());
-        throw checkpoint_error_tp("cannot write the checkpoint " + path + ": " + reason);
-    }
-    // The rename itself on disk too.
-    const int folder = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
+    throw checkpoint_error_tp("cannot write the checkpoint " + path + ": " + error);
 }
 
 namespace {

@@ -66,9 +66,9 @@ std::string checkpoint_text(const checkpoint_tp& checkpoint);
 // anything else (truncated, damaged, not a checkpoint).
 checkpoint_tp parse_checkpoint(const std::string& text);
 
-// Writes under a temporary name in the file's folder, flushed to disk, then
-// renamed over `path`: a reader sees the old checkpoint or the new one, never
-// a part.
+// Writes it as an atomic file (vpscan/io/atomic-file.h): a reader sees the
+// old checkpoint or the new one, never a part, and a path that is not a
+// regular file (nor a link to one) is refused; throws checkpoint_error_tp.
 void write_checkpoint(const std::string& path, const checkpoint_tp& checkpoint);
 checkpoint_tp read_checkpoint(const std::string& path);
 
