@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     const rows_tp rows = refined_rows(100, n_bins);
     if (std::string(argv[4]) == "all") {
         const char* threads_text = std::getenv("THREADS");
-        certify::certify_settings_tp settings{epsilon, seconds, threads_text ? std::atoi(threads_text) : 2, 1};
+        certify::certify_settings_tp settings{epsilon, 0, threads_text ? std::atoi(threads_text) : 2, 1, seconds};
         certify::certify_progress_tp progress;
         const auto start = std::chrono::steady_clock::now();
         const auto certificates = certify::certify_rows(rows, settings, &progress);
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
             continue;
         rows_tp one(rows.size());
         one[k] = rows[k];
-        certify::certify_settings_tp settings{epsilon, seconds, 1, 1};
+        certify::certify_settings_tp settings{epsilon, 0, 1, 1, seconds};
         certify::certify_progress_tp progress;
         const auto start = std::chrono::steady_clock::now();
         const auto certificates = certify::certify_rows(one, settings, &progress);

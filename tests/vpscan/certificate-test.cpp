@@ -36,17 +36,18 @@ const rows_tp& refined_rows()
     return rows;
 }
 
-certify::certificate_tp certificate_of(std::size_t k, double s_upper, double seconds)
+// Bin k's certificate of U = s_upper within a budget of `boxes`.
+certify::certificate_tp certificate_of(std::size_t k, double s_upper, std::int64_t boxes)
 {
     const frontier::bin_range_tp range = frontier::bin_range(static_cast<std::int32_t>(k), n_bins, 1);
     const certify::bin_claim_tp claim{range.low, range.high, s_upper, epsilon,
                                       certify::multiplier_of(*refined_rows()[k])};
     certify::budget_tp budget;
-    budget.deadline = std::chrono::steady_clock::now()
-                      + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                          std::chrono::duration<double>(seconds));
+    budget.box_limit = boxes;
     return certify::certify_bin(claim, budget);
 }
+
+constexpr std::int64_t ample = 40000000;
 
 // The least exact s found at points of the bin: near the refined optimum
 // (perturbations of 1e-1 to 1e-5 in every angle) and anywhere; with how
@@ -93,7 +94,7 @@ TEST_P(certified_bins, hold_against_points_of_the_bin_and_refute_a_false_claim)
     const std::size_t k = GetParam().k;
     ASSERT_TRUE(refined_rows()[k]) << "bin " << k << " is empty";
     const double U = refined_rows()[k]->s;
-    const certify::certificate_tp c = certificate_of(k, U, 120);
+    const certify::certificate_tp c = certificate_of(k, U, ample);
     EXPECT_EQ(c.outcome, certify::outcome_tp::certified) << GetParam().what;
     EXPECT_LE(c.s_lower, U);
     EXPECT_GE(c.s_lower, U - epsilon);
@@ -102,11 +103,11 @@ TEST_P(certified_bins, hold_against_points_of_the_bin_and_refute_a_false_claim)
     EXPECT_GE(found.least_s, c.s_lower) << GetParam().what << ": a point below the proven bound";
     // A claim 10 EPS above the least s is false: a point of the bin is below
     // U - EPS, and the search must find it rather than prove it.
-    const certify::certificate_tp false_claim = certificate_of(k, U + 10 * epsilon, 120);
+    const certify::certificate_tp false_claim = certificate_of(k, U + 10 * epsilon, ample);
     EXPECT_EQ(false_claim.outcome, certify::outcome_tp::refuted) << GetParam().what;
     EXPECT_LE(false_claim.s_lower, U);
     // A claim 10 EPS below holds (it says less) and is proven.
-    const certify::certificate_tp weaker = certificate_of(k, U - 10 * epsilon, 120);
+    const certify::certificate_tp weaker = certificate_of(k, U - 10 * epsilon, ample);
     EXPECT_EQ(weaker.outcome, certify::outcome_tp::certified);
     EXPECT_GE(weaker.s_lower, U - 11 * epsilon);
 }
@@ -120,16 +121,44 @@ INSTANTIATE_TEST_SUITE_P(known, certified_bins,
 
 // The top bin holds vp = 1/12, where s* vanishes on a surface of the
 // angles and the enclosures converge slowly: in a short budget its proof
-// ends out of time, with a finite bound at most the least s (0, the
+// ends out of boxes, with a finite bound at most the least s (0, the
 // equal-index family's) and no refutation.
-TEST(certified_bins, the_top_bin_out_of_time_keeps_a_true_bound)
+TEST(certified_bins, the_top_bin_out_of_boxes_keeps_a_true_bound)
 {
     const std::size_t top = 83;
     ASSERT_TRUE(refined_rows()[top]);
-    const certify::certificate_tp c = certificate_of(top, refined_rows()[top]->s, 1);
-    EXPECT_EQ(c.outcome, certify::outcome_tp::out_of_time);
+    const certify::certificate_tp c = certificate_of(top, refined_rows()[top]->s, 300000);
+    EXPECT_EQ(c.outcome, certify::outcome_tp::out_of_boxes);
+    EXPECT_EQ(c.boxes, 300000);
     EXPECT_LE(c.s_lower, 0.0);
     EXPECT_TRUE(std::isfinite(c.s_lower));
+}
+
+// The budget counts boxes: a proof that needs N boxes is certified under a
+// limit of N and of more, alike to the bit, and cut at exactly N - 1 under
+// N - 1; a cut proof is the same on every run; the clock plays no part.
+TEST(certified_bins, the_box_budget_gives_the_same_outcome_on_every_run)
+{
+    const std::size_t k = 0;
+    const double U = refined_rows()[k]->s;
+    const certify::certificate_tp free = certificate_of(k, U, 0);
+    ASSERT_EQ(free.outcome, certify::outcome_tp::certified);
+    const std::int64_t needed = free.boxes;
+    const certify::certificate_tp exact = certificate_of(k, U, needed);
+    EXPECT_EQ(exact.outcome, certify::outcome_tp::certified);
+    EXPECT_EQ(exact.boxes, needed);
+    EXPECT_EQ(exact.s_lower, free.s_lower);
+    const certify::certificate_tp short_by_one = certificate_of(k, U, needed - 1);
+    EXPECT_EQ(short_by_one.outcome, certify::outcome_tp::out_of_boxes);
+    EXPECT_EQ(short_by_one.boxes, needed - 1);
+    EXPECT_LE(short_by_one.s_lower, free.s_lower);
+    for (const std::int64_t limit : {std::int64_t{1}, std::int64_t{1000}, needed / 3}) {
+        const certify::certificate_tp a = certificate_of(k, U, limit), b = certificate_of(k, U, limit);
+        EXPECT_EQ(a.outcome, certify::outcome_tp::out_of_boxes) << limit;
+        EXPECT_EQ(a.boxes, limit);
+        EXPECT_EQ(a.s_lower, b.s_lower) << limit;
+        EXPECT_EQ(a.boxes, b.boxes) << limit;
+    }
 }
 
 }  // namespace

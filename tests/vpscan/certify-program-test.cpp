@@ -43,6 +43,9 @@ TEST(certify_program, refused_before_any_work)
         {"--certify x", "vpscan: --certify: 'x' is not a decimal number"},
         {"--certify", "vpscan: --certify needs a value"},
         {"--certify-seconds 5", "vpscan: --certify-seconds needs --certify"},
+        {"--certify-boxes 5", "vpscan: --certify-boxes needs --certify"},
+        {"--certify 1e-4 --certify-boxes 0", "vpscan: --certify-boxes: 0 is out of range (1 to 1000000000000)"},
+        {"--certify 1e-4 --certify-boxes 1e6", "vpscan: --certify-boxes: '1e6' is not a whole number"},
         {"--certify 1e-4 --certify-seconds 0", "vpscan: --certify-seconds: 0 is out of range (0.1 to 86400)"},
         {"--certify 1e-4 --arithmetic compatible", "vpscan: --certify needs the accurate arithmetic, not --arithmetic compatible"},
         {"--evaluate --certify 1e-4", "vpscan: --evaluate takes only --bins, --vp-max, --digits and --arithmetic accurate"},
@@ -72,7 +75,8 @@ TEST(certify_program, certified_table_of_a_small_grid)
     std::getline(in, comment);
     std::getline(in, header);
     EXPECT_EQ(comment, std::string("# vpscan ") + QAVRIN_VERSION
-                           + ", 30 steps, 4 bins, accurate arithmetic, vp up to 0.03, refined, certified to 1e-4");
+                           + ", 30 steps, 4 bins, accurate arithmetic, vp up to 0.03, refined, certified to 1e-4"
+                             " in at most 40000000 boxes a bin");
     EXPECT_EQ(header, "# entry vp s s_lower a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1");
     const auto r = data_lines(refined.out), c = data_lines(one.out);
     ASSERT_EQ(r.size(), c.size());
@@ -86,7 +90,7 @@ TEST(certify_program, certified_table_of_a_small_grid)
         EXPECT_LE(s_lower, s);
         EXPECT_LE(s - s_lower, 1e-4) << "bin " << c[i][0];
     }
-    EXPECT_NE(one.err.find("vpscan: certifying 4 bins to 1e-4 on 1 thread, at most 120.0 s a bin\n"), std::string::npos)
+    EXPECT_NE(one.err.find("vpscan: certifying 4 bins to 1e-4 on 1 thread, at most 40000000 boxes a bin\n"), std::string::npos)
         << one.err;
     EXPECT_NE(one.err.find("vpscan: certified 4 bins in "), std::string::npos) << one.err;
     const std::string path = ::testing::TempDir() + "certified.txt";
@@ -99,11 +103,13 @@ TEST(certify_program, certified_table_of_a_small_grid)
 
 // 50 bins to 1e-4: the bins below vp = 0.07 are certified; the top bin,
 // where the surface is flat, runs out of a short budget, writes the bound it
-// reached and is counted in the table's last line.
-TEST(certify_program, fifty_bins_with_the_top_bin_out_of_time)
+// reached and is counted in the table's last line; the same table on 1 and
+// 3 threads, since the budget counts boxes.
+TEST(certify_program, fifty_bins_with_the_top_bin_out_of_boxes)
 {
-    const run_program::result_tp r =
-        run_program::run(vpscan + " --bins 50 --certify 1e-4 --certify-seconds 30 --threads 2 --digits 17");
+    const std::string command = vpscan + " --bins 50 --certify 1e-4 --certify-boxes 1000000 --digits 17 --threads ";
+    const run_program::result_tp r = run_program::run(command + "3");
+    EXPECT_EQ(run_program::run(command + "1").out, r.out);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = data_lines(r.out);
     ASSERT_EQ(lines.size(), 5u);
@@ -118,7 +124,7 @@ TEST(certify_program, fifty_bins_with_the_top_bin_out_of_time)
     const std::string last = last_line(r.out);
     EXPECT_EQ(last.rfind("# ", 0), 0u) << last;
     EXPECT_NE(last.find("not certified to 1e-4 ("), std::string::npos) << last;
-    EXPECT_NE(last.find("out of its 30.0 s"), std::string::npos) << last;
+    EXPECT_NE(last.find("out of its 1000000 boxes"), std::string::npos) << last;
     EXPECT_NE(last.find("their s_lower is the bound proven"), std::string::npos) << last;
 }
 

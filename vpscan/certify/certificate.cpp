@@ -20,7 +20,8 @@ const double half_pi_up = next_up(right_angle);
 // Boxes narrower than this in every angle are not split further: their
 // bound counts as it is (then the proof may end below U - EPS).
 constexpr double smallest_side = 0x1p-44;
-// How often the clock and the stop flag are looked at.
+// How often the clock and the stop flag are looked at (the box budget is
+// looked at before every box).
 constexpr std::int64_t boxes_between_looks = 256;
 // The bin's range is widened by this for dropping (which covers the bin
 // rule's own rounding), and narrowed by it for refuting.
@@ -317,8 +318,6 @@ certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget, b
                 open.push_back({starting.back(), end_values_of(starting.back().box), {}});
                 starting.pop_back();
             }
-            if (budget.box_limit > 0 && result.boxes >= budget.box_limit)
-                return finish(outcome_tp::out_of_boxes, infinity);
             if (++unreported == boxes_between_looks) {
                 report();
                 if (budget.stop && budget.stop->load(std::memory_order_relaxed))
@@ -327,6 +326,10 @@ certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget, b
                     return finish(outcome_tp::out_of_time, infinity);
             }
             stacked_box_tp current = open.back();
+            if (!current.open.evaluated && budget.box_limit > 0 && result.boxes >= budget.box_limit) {
+                report();
+                return finish(outcome_tp::out_of_boxes, infinity);
+            }
             open.pop_back();
             if (!current.open.evaluated) {
                 ++result.boxes;

@@ -17,9 +17,16 @@
 //
 // When every box is dropped, every point of the bin has s at least the
 // least bound of the dropped boxes: that is s_lower, and it is at least
-// U - EPS. Out of time, s_lower is the least bound of the dropped boxes and
+// U - EPS. Out of budget, s_lower is the least bound of the dropped boxes and
 // of those still open. A point of the bin whose s is proven below U - EPS
 // refutes the claim.
+//
+// The budget is counted in boxes evaluated, so that a bin's outcome and
+// bound are the same on every machine, for any thread count and after any
+// resume: a proof that ends within N boxes ends alike under any limit of N
+// or more (the limit is looked at before each box is evaluated), and one
+// that does not is cut at exactly its N-th box. A wall-clock deadline, when
+// given, and the stop flag are looked at every few hundred boxes.
 #pragma once
 
 #include "vpscan/certify/proof-tree.h"
@@ -44,7 +51,7 @@ enum class outcome_tp {
     out_of_time,    // the deadline passed: s_lower is the bound so far
     refuted,        // a point of the bin has s below U - EPS
     out_of_boxes,   // the box budget ran out: s_lower is the bound so far
-    stopped,        // stopped from outside: no result (never saved nor printed)
+    stopped,        // the stop flag was set: no result, never saved nor written
 };
 
 struct certificate_tp {
@@ -54,10 +61,9 @@ struct certificate_tp {
 };
 
 struct budget_tp {
-    // Only a wall-clock limit (--certify-seconds) sets it: then the outcome
-    // depends on the machine's speed.
+    std::int64_t box_limit = 0;  // boxes the bin may evaluate; 0: none
+    // Only --certify-seconds sets it: the outcome then depends on the clock.
     std::optional<std::chrono::steady_clock::time_point> deadline;
-    std::int64_t box_limit = 0;                       // boxes the bin may evaluate; 0: none
     std::atomic<std::int64_t>* boxes_done = nullptr;  // counts for the progress, if given
     const std::atomic<bool>* stop = nullptr;          // set from outside: end as stopped
 };

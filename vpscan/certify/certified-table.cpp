@@ -107,8 +107,8 @@ private:
 };
 
 struct tally_tp {
-    int certified = 0, not_within = 0, out_of_time = 0, refuted = 0;
-    int not_certified() const { return not_within + out_of_time + refuted; }
+    int certified = 0, not_within = 0, out_of_time = 0, out_of_boxes = 0, refuted = 0;
+    int not_certified() const { return not_within + out_of_time + out_of_boxes + refuted; }
 };
 
 tally_tp tally_of(const certified_table_tp& table)
@@ -120,9 +120,9 @@ tally_tp tally_of(const certified_table_tp& table)
             case outcome_tp::certified: ++t.certified; break;
             case outcome_tp::not_within: ++t.not_within; break;
             case outcome_tp::out_of_time: ++t.out_of_time; break;
+            case outcome_tp::out_of_boxes: ++t.out_of_boxes; break;
             case outcome_tp::refuted: ++t.refuted; break;
-            case outcome_tp::out_of_boxes: ++t.out_of_time; break;
-            case outcome_tp::stopped: break;  // no result: certify_rows keeps none
+            case outcome_tp::stopped: break;  // never kept
             }
         }
     return t;
@@ -130,7 +130,7 @@ tally_tp tally_of(const certified_table_tp& table)
 
 std::string bins_text(int n) { return std::to_string(n) + (n == 1 ? " bin" : " bins"); }
 
-// "2 bins not certified to 1e-06 (1 out of its 60 s, 1 refuted)"
+// "2 bins not certified to 1e-06 (1 out of its 40000000 boxes, 1 refuted)"
 std::string shortfall(const tally_tp& t, const certify_request_tp& request)
 {
     std::string text = bins_text(t.not_certified()) + " not certified to " + request.epsilon_text + " (";
@@ -139,7 +139,9 @@ std::string shortfall(const tally_tp& t, const certify_request_tp& request)
         if (n > 0)
             parts += (parts.empty() ? "" : ", ") + std::to_string(n) + " " + what;
     };
-    add(t.out_of_time, "out of its " + seconds_text(request.seconds_per_bin) + " s");
+    add(t.out_of_boxes, "out of its " + std::to_string(request.boxes_per_bin) + " boxes");
+    if (request.seconds_per_bin)
+        add(t.out_of_time, "out of its " + seconds_text(*request.seconds_per_bin) + " s");
     add(t.not_within, "stopped at the smallest boxes");
     add(t.refuted, "refuted: a configuration of the bin with s below s - EPS");
     return text + parts + ")";
@@ -172,7 +174,9 @@ certified_table_tp certified_table(const min_s_vps_tp& store, const certify_requ
         bins += row ? 1 : 0;
     std::cerr << "vpscan: certifying " << bins << " bins to " << request.epsilon_text << " on "
               << request.n_threads << (request.n_threads == 1 ? " thread" : " threads") << ", at most "
-              << seconds_text(request.seconds_per_bin) << " s a bin";
+              << request.boxes_per_bin << " boxes a bin";
+    if (request.seconds_per_bin)
+        std::cerr << " and " << seconds_text(*request.seconds_per_bin) << " s";
     const std::int64_t resumed = std::count_if(request.resumed.begin(), request.resumed.end(),
                                                [](const auto& c) { return c.has_value(); });
     if (resumed > 0)
@@ -206,8 +210,8 @@ certified_table_tp certified_table(const min_s_vps_tp& store, const certify_requ
     };
     {
         const watcher_tp watcher(request, progress, stop, bins, request.save ? std::function<void()>(save) : nullptr);
-        const certify_settings_tp settings{request.epsilon, request.seconds_per_bin, request.n_threads,
-                                           store.vp_max_mb};
+        const certify_settings_tp settings{request.epsilon, request.boxes_per_bin, request.n_threads,
+                                           store.vp_max_mb, request.seconds_per_bin};
         table.certificates = certify_rows(table.rows, settings, &progress, &stop, request.resumed, finished);
     }
     if (request.save)

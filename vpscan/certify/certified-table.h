@@ -30,7 +30,8 @@ using certificates_tp = std::vector<std::optional<certificate_tp>>;
 struct certify_request_tp {
     double epsilon;
     std::string epsilon_text;  // as the user wrote it
-    double seconds_per_bin;
+    std::int64_t boxes_per_bin;
+    std::optional<double> seconds_per_bin;  // a limit by the clock too
     int n_threads;
     bool (*interrupted)();  // looked at every 50 ms; true ends the proofs
     certificates_tp resumed;  // bins already proven, by bin (a resumed run)

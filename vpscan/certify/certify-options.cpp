@@ -15,7 +15,7 @@ certificates_tp resumed_certificates(const scan_options_tp& options)
 {
     if (options.certify_epsilon <= 0 || options.resume_path.empty())
         return {};
-    return certificates_in(read_checkpoint(options.resume_path), options.certify_epsilon);
+    return certificates_in(read_checkpoint(options.resume_path), options.certify_epsilon, options.certify_boxes);
 }
 
 namespace {
@@ -23,8 +23,8 @@ namespace {
 certify_request_tp certify_request(const scan_options_tp& options, const min_s_vps_tp& store, const char* version,
                                    certificates_tp resumed)
 {
-    certify_request_tp request{options.certify_epsilon, options.certify_text, options.certify_seconds,
-                               threads_of(options), interrupted, std::move(resumed), {}, 300};
+    certify_request_tp request{options.certify_epsilon, options.certify_text, options.certify_boxes,
+                               options.certify_seconds, threads_of(options), interrupted, std::move(resumed), {}, 300};
     if (!options.checkpoint_path.empty()) {
         request.save_every_seconds = options.checkpoint_seconds;
         request.save = [path = options.checkpoint_path, &store, version = std::string(version),

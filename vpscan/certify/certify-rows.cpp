@@ -38,9 +38,11 @@ certificate_tp certify_one(const frontier::row_tp& row, std::int32_t k, std::siz
     const frontier::bin_range_tp range = frontier::bin_range(k, n_bins, settings.vp_max);
     const bin_claim_tp claim{range.low, range.high, row.s, settings.epsilon, multiplier_of(row)};
     budget_tp budget;
-    budget.deadline = std::chrono::steady_clock::now()
-                      + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                          std::chrono::duration<double>(settings.seconds_per_bin));
+    budget.box_limit = settings.boxes_per_bin;
+    if (settings.seconds_per_bin)
+        budget.deadline = std::chrono::steady_clock::now()
+                          + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(*settings.seconds_per_bin));
     budget.boxes_done = progress ? &progress->boxes : nullptr;
     budget.stop = stop;
     certificate_tp c = certify_bin(claim, budget);
@@ -66,6 +68,8 @@ std::vector<std::optional<certificate_tp>> certify_rows(
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t k; (k = next.fetch_add(1)) < n_bins;) {
+            if (stop && stop->load())
+                break;
             if (!rows[k])
                 continue;
             if (k < resumed.size() && resumed[k]) {

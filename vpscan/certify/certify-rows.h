@@ -16,10 +16,11 @@
 namespace certify {
 
 struct certify_settings_tp {
-    double epsilon;           // the gap to prove
-    double seconds_per_bin;   // each bin's budget
-    int n_threads;            // >= 1
-    double vp_max;            // the bins' spread, as the store's
+    double epsilon;              // the gap to prove
+    std::int64_t boxes_per_bin;  // each bin's budget in boxes evaluated; 0: none
+    int n_threads;               // >= 1
+    double vp_max;               // the bins' spread, as the store's
+    std::optional<double> seconds_per_bin = std::nullopt;  // a limit by the clock too
 };
 
 // What the threads have done so far, for the progress.
@@ -33,8 +34,10 @@ struct certify_progress_tp {
 double multiplier_of(const frontier::row_tp& row);
 
 // The certificate of every occupied bin (an empty optional where the row
-// is not; and where the proofs were stopped before the bin). Every bin's proof is the same whatever the thread count; only a bin
-// that runs out of time depends on the machine's speed.
+// is not; and where the proofs were stopped before the bin ended: after a
+// stop no bin starts). Every bin's proof is the same whatever the thread
+// count and the machine; only a bin that runs out of seconds_per_bin
+// depends on the machine's speed.
 // `resumed` holds the certificates of bins already proven (a resumed run;
 // empty or one entry a bin): those bins are not proven again. `finished`, if
 // given, is called (from the thread that proved it) with every new one.

@@ -11,7 +11,7 @@ namespace {
 
 // The checkpoint's words for the outcomes, in the order of outcome_tp.
 constexpr outcome_tp outcomes[] = {outcome_tp::certified, outcome_tp::not_within, outcome_tp::out_of_time,
-                                   outcome_tp::refuted};
+                                   outcome_tp::refuted, outcome_tp::out_of_boxes};
 static_assert(std::size(outcomes) == std::size(checkpoint_outcomes));
 
 const char* word_of(outcome_tp outcome)
@@ -30,17 +30,37 @@ std::optional<outcome_tp> outcome_of(const std::string& word)
     return std::nullopt;
 }
 
+// Whether a saved certificate is the one this budget gives: a proof that
+// ended within the limit ends alike under it, one cut by the limit only
+// under the same limit, one cut by the clock never for sure.
+bool holds_under(const certificate_tp& c, std::int64_t box_limit)
+{
+    switch (c.outcome) {
+    case outcome_tp::out_of_boxes: return c.boxes == box_limit;
+    case outcome_tp::out_of_time:
+    case outcome_tp::stopped: return false;
+    case outcome_tp::certified:
+    case outcome_tp::not_within:
+    case outcome_tp::refuted: break;
+    }
+    return box_limit == 0 || c.boxes <= box_limit;
+}
+
 }  // namespace
 
-std::vector<std::optional<certificate_tp>> certificates_in(const checkpoint_tp& checkpoint, double epsilon)
+std::vector<std::optional<certificate_tp>> certificates_in(const checkpoint_tp& checkpoint, double epsilon,
+                                                           std::int64_t box_limit)
 {
     std::vector<std::optional<certificate_tp>> certificates;
     if (checkpoint.certified_epsilon != epsilon || checkpoint.certificates.empty())
         return certificates;
     certificates.resize(static_cast<std::size_t>(checkpoint.n_bins));
     for (const checkpoint_certificate_tp& saved : checkpoint.certificates)
-        if (const std::optional<outcome_tp> outcome = outcome_of(saved.outcome))
-            certificates[static_cast<std::size_t>(saved.bin)] = certificate_tp{saved.s_lower, *outcome, saved.boxes};
+        if (const std::optional<outcome_tp> outcome = outcome_of(saved.outcome)) {
+            const certificate_tp c{saved.s_lower, *outcome, saved.boxes};
+            if (holds_under(c, box_limit))
+                certificates[static_cast<std::size_t>(saved.bin)] = c;
+        }
     return certificates;
 }
 
@@ -57,7 +77,8 @@ void save_certificates(const std::string& path, const min_s_vps_tp& store, const
     c.records = kept_records(store);
     c.certified_epsilon = epsilon;
     for (std::size_t k = 0; k < certificates.size(); ++k)
-        if (const std::optional<certificate_tp>& certificate = certificates[k])
+        if (const std::optional<certificate_tp>& certificate = certificates[k];
+            certificate && certificate->outcome != outcome_tp::stopped)
             c.certificates.push_back({static_cast<std::int32_t>(k), word_of(certificate->outcome),
                                       certificate->s_lower, certificate->boxes});
     write_checkpoint(path, c);

@@ -14,9 +14,12 @@ class min_s_vps_tp;
 
 namespace certify {
 
-// The certificates a checkpoint holds for a run of this EPS, by bin (empty
-// when it holds none, or those of another EPS).
-std::vector<std::optional<certificate_tp>> certificates_in(const checkpoint_tp& checkpoint, double epsilon);
+// The certificates a checkpoint holds for a run of this EPS and box limit,
+// by bin (empty when it holds none, or those of another EPS): those that the
+// limit gives alike; the bins cut short by a smaller budget or by the
+// clock are left to be proven again.
+std::vector<std::optional<certificate_tp>> certificates_in(const checkpoint_tp& checkpoint, double epsilon,
+                                                           std::int64_t box_limit);
 
 // Writes the finished scan of `store` and the certificates to `path`, as the
 // scan's checkpoint does (whole or not at all); throws checkpoint_error_tp.

@@ -90,7 +90,7 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
     bool seen_steps = false, seen_bins = false, seen_digits = false, seen_threads = false,
          seen_checkpoint = false, seen_resume = false, seen_every = false, seen_refine = false,
          seen_evaluate = false, seen_vp_max = false, seen_output = false, seen_certify = false,
-         seen_certify_seconds = false;
+         seen_certify_seconds = false, seen_certify_boxes = false;
     std::string arithmetic_word;  // as given: "compatible" or "specified" name one arithmetic
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
@@ -139,6 +139,8 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
             seen = &seen_certify;
         else if (name == "--certify-seconds")
             seen = &seen_certify_seconds;
+        else if (name == "--certify-boxes")
+            seen = &seen_certify_boxes;
         else if (name != "--arithmetic")
             throw option_error_tp("unknown option '" + name + "'");
         std::string value;
@@ -174,8 +176,11 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
         else if (name == "--certify") {
             options.certify_epsilon = decimal_number(name, value, min_certify_epsilon, max_certify_epsilon);
             options.certify_text = value;
-        } else if (name == "--certify-seconds")
+        } else if (name == "--certify-seconds") {
             options.certify_seconds = decimal_number(name, value, min_certify_seconds, max_certify_seconds);
+            options.certify_seconds_text = value;
+        } else if (name == "--certify-boxes")
+            options.certify_boxes = whole_number(name, value, min_certify_boxes, max_certify_boxes);
         else if (name == "--vp-max") {
             options.vp_max = decimal_number(name, value, min_vp_max, max_vp_max);
             options.vp_max_text = value;
@@ -189,8 +194,13 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
     }
     if (seen_every && options.checkpoint_path.empty())
         throw option_error_tp("--checkpoint-every needs --checkpoint");
-    if (seen_certify_seconds && !seen_certify)
+    // A resumed certified run may change its budget alone (settled once its
+    // checkpoint is read).
+    if (seen_certify_seconds && !seen_certify && !seen_resume)
         throw option_error_tp("--certify-seconds needs --certify");
+    if (seen_certify_boxes && !seen_certify && !seen_resume)
+        throw option_error_tp("--certify-boxes needs --certify");
+    options.certify_boxes_given = seen_certify_boxes;
     options.refine = seen_refine || seen_certify;
     options.n_steps_given = seen_steps;
     options.n_bins_given = seen_bins;
@@ -215,7 +225,8 @@ std::string usage_text()
 {
     std::ostringstream text;
     text << "usage: vpscan [--steps N] [--bins B] [--vp-max V] [--arithmetic compatible|accurate]\n"
-            "              [--digits D] [--refine] [--certify EPS [--certify-seconds S]]\n"
+            "              [--digits D] [--refine]\n"
+            "              [--certify EPS [--certify-boxes N] [--certify-seconds S]]\n"
             "              [--threads T]\n"
             "              [--checkpoint FILE [--checkpoint-every SECONDS]] [--resume FILE]\n"
             "              [--output FILE] [--help] [--version]\n"
@@ -248,9 +259,16 @@ std::string usage_text()
             "                  the least s over the continuous families with s - s_lower\n"
             "                  <= EPS (interval arithmetic; a column after s), "
          << min_certify_epsilon << " to " << max_certify_epsilon << "\n"
-         << "  --certify-seconds S  each bin's budget (default " << default_certify_seconds
-         << "); a bin out of\n"
-            "                  time writes the bound it reached\n"
+         << "  --certify-boxes N  each bin's budget: boxes evaluated, "
+         << min_certify_boxes << " to " << max_certify_boxes << "\n"
+         << "                  (default " << default_certify_boxes
+         << "); a bin out of boxes writes the bound it\n"
+            "                  reached, the same on every machine\n"
+            "  --certify-seconds S  a limit by the clock too, "
+         << min_certify_seconds << " to " << max_certify_seconds
+         << " s a bin (none by\n"
+            "                  default); a bin out of time writes the bound it reached, which\n"
+            "                  then depends on the machine (the comment line says so)\n"
             "  --evaluate      read configurations on standard input (a vpscan table, or\n"
             "                  lines of a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1) and\n"
             "                  write each as a table line with the accurate s and vp\n"
@@ -281,7 +299,11 @@ std::string run_description(const scan_options_tp& options, const char* version)
         text << ", vp up to " << options.vp_max_text;
     if (options.refine)
         text << ", refined";
-    if (options.certify_epsilon > 0)
-        text << ", certified to " << options.certify_text;
+    if (options.certify_epsilon > 0) {
+        text << ", certified to " << options.certify_text << " in at most " << options.certify_boxes
+             << " boxes a bin";
+        if (options.certify_seconds)
+            text << " and " << options.certify_seconds_text << " s by the clock";
+    }
     return text.str();
 }

@@ -28,9 +28,15 @@ inline constexpr double min_vp_max = 0.01, max_vp_max = 1;  // --threads 0: ever
 // --checkpoint-every: seconds between checkpoints.
 inline constexpr int default_checkpoint_seconds = 300, max_checkpoint_seconds = 86400;
 // --certify EPS: from 1e-12 (below that the enclosures' rounding dominates)
-// to 1; --certify-seconds per bin, 0.1 s to a day.
+// to 1. Each bin's budget is counted in boxes (--certify-boxes), so that the
+// table is the same on every machine; the default is about what 120 s a
+// bin gave on the machines measured (3.4e5 boxes a second a core): every
+// bin of the fixed grid to 1e-6 but the two nearest 1/12 (docs/benchmarks.md).
+// --certify-seconds, 0.1 s to a day, adds a limit by the clock.
 inline constexpr double min_certify_epsilon = 1e-12, max_certify_epsilon = 1;
-inline constexpr double default_certify_seconds = 120, min_certify_seconds = 0.1, max_certify_seconds = 86400;
+inline constexpr std::int64_t default_certify_boxes = 40000000, min_certify_boxes = 1,
+                              max_certify_boxes = 1000000000000;
+inline constexpr double min_certify_seconds = 0.1, max_certify_seconds = 86400;
 
 struct scan_options_tp {
     // evaluate: the figures of the configurations on standard input.
@@ -48,7 +54,10 @@ struct scan_options_tp {
     bool refine = false;  // --refine: every bin's least s over the continuous families
     double certify_epsilon = 0;  // --certify: the gap to prove (implies refine); 0: none
     std::string certify_text;    // as given, for the comment line
-    double certify_seconds = default_certify_seconds;  // --certify-seconds: each bin's budget
+    std::int64_t certify_boxes = default_certify_boxes;  // --certify-boxes: each bin's budget
+    bool certify_boxes_given = false;
+    std::optional<double> certify_seconds;  // --certify-seconds: a limit by the clock too
+    std::string certify_seconds_text;        // as given, for the comment line
     bool n_steps_given = false, n_bins_given = false;  // by --steps, --bins
     double vp_max = 1;       // --vp-max: the bins spread over vp from 0 to it
     std::string vp_max_text;  // as given, for the comment line; empty: not given

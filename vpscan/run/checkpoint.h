@@ -39,7 +39,8 @@ struct checkpoint_certificate_tp {
 
     friend bool operator==(const checkpoint_certificate_tp&, const checkpoint_certificate_tp&) = default;
 };
-inline constexpr const char* checkpoint_outcomes[] = {"certified", "not-within", "out-of-time", "refuted"};
+inline constexpr const char* checkpoint_outcomes[] = {"certified", "not-within", "out-of-time", "refuted",
+                                                      "out-of-boxes"};
 
 struct checkpoint_tp {
     std::string version;
