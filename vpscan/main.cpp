@@ -5,6 +5,7 @@
 // table (vpscan/README.md maps the folders).
 #include "vpscan/certify/certified-table.h"
 #include "vpscan/certify/certify-options.h"
+#include "vpscan/certify/proof-file.h"
 #include "vpscan/cli/arithmetic-warning.h"
 #include "vpscan/cli/command-line.h"
 #include "vpscan/cli/finish-output.h"
@@ -56,10 +57,11 @@ void write_table(const min_s_vps_tp& store, const scan_options_tp& options,
 // A certified table is proven before anything is written (it takes long, and
 // a signal ends it with no table).
 int write_table_whole(const min_s_vps_tp& store, const scan_options_tp& options,
-                      const std::string& description, table_file_tp* file, certify::certificates_tp resumed)
+                      const std::string& description, table_file_tp* file, certify::certificates_tp resumed,
+                      certify::proof_file_tp* proof)
 {
     const certify::certified_run_tp certified =
-        certify::certified_run(options, store, QAVRIN_VERSION, std::move(resumed));
+        certify::certified_run(options, store, QAVRIN_VERSION, std::move(resumed), proof, description);
     if (certified.status != 0)
         return certified.status;
     std::streambuf* const standard_output = std::cout.rdbuf();
@@ -67,12 +69,16 @@ int write_table_whole(const min_s_vps_tp& store, const scan_options_tp& options,
         std::cout.rdbuf(file->buffer());
     errno = 0;
     write_table(store, options, description, certified);
-    if (!file)
-        return finish_output("the table");
+    if (!file) {
+        const int status = finish_output("the table");
+        return status == 0 && proof && !proof->commit() ? 1 : status;
+    }
     // The file's own failures (a full disk) come from its commit, which
     // names the file; the stream's state goes with the buffer given back.
     std::cout.rdbuf(standard_output);
-    return file->commit() ? 0 : 1;
+    if (!file->commit())
+        return 1;
+    return proof && !proof->commit() ? 1 : 0;
 }
 
 int scan(scan_options_tp options, const processes_tp& processes)
@@ -87,6 +93,14 @@ int scan(scan_options_tp options, const processes_tp& processes)
         std::string error;
         if (!(file = table_file_tp::open(options.output_path, error))) {
             std::cerr << "vpscan: cannot write the table to " << options.output_path << ": " << error << '\n';
+            return 1;
+        }
+    }
+    std::unique_ptr<certify::proof_file_tp> proof;
+    if (processes.root() && !options.proof_path.empty()) {
+        std::string error;
+        if (!(proof = certify::proof_file_tp::open(options.proof_path, error))) {
+            std::cerr << "vpscan: cannot write the proof to " << options.proof_path << ": " << error << '\n';
             return 1;
         }
     }
@@ -111,7 +125,8 @@ int scan(scan_options_tp options, const processes_tp& processes)
         }
         if (!processes.root())
             return 0;
-        const int status = write_table_whole(store, options, description, file.get(), std::move(resumed));
+        const int status = write_table_whole(store, options, description, file.get(), std::move(resumed),
+                                             proof.get());
         // The note only after a table that was written whole.
         if (status == 0 && fixed)
             note_the_fixed_tables_wrong_bins(store);

@@ -25,7 +25,7 @@ ALLOWED = {
     'vpscan/run': {'vpscan', 'vpscan/io', 'vpscan/scan', 'vpscan/cli', 'vpscan/run'},
     'vpscan/reference': {'vpscan', 'vpscan/reference'},
     'vpscan/frontier': {'vpscan', 'vpscan/frontier'},
-    'vpscan/certify': {'vpscan', 'vpscan/frontier', 'vpscan/cli', 'vpscan/run', 'vpscan/certify'},
+    'vpscan/certify': {'vpscan', 'vpscan/frontier', 'vpscan/io', 'vpscan/cli', 'vpscan/run', 'vpscan/certify'},
     'rcrdtable': {'rcrdtable'},
     'rcrdtable/read/index': {'rcrdtable/read/index'},
     'rcrdtable/read': {'rcrdtable/read', 'rcrdtable/read/index'},

@@ -1,6 +1,7 @@
 #include "vpscan/certify/certified-table.h"
 
 #include "vpscan/certify/certify-rows.h"
+#include "vpscan/certify/proof-file.h"
 #include "vpscan/frontier/refined-table.h"
 #include "vpscan/min-s-vps.h"
 
@@ -212,7 +213,17 @@ certified_table_tp certified_table(const min_s_vps_tp& store, const certify_requ
         const watcher_tp watcher(request, progress, stop, bins, request.save ? std::function<void()>(save) : nullptr);
         const certify_settings_tp settings{request.epsilon, request.boxes_per_bin, request.n_threads,
                                            store.vp_max_mb, request.seconds_per_bin};
-        table.certificates = certify_rows(table.rows, settings, &progress, &stop, request.resumed, finished);
+        proven_tp proven;
+        if (request.proof) {
+            std::vector<bool> occupied;
+            for (std::size_t k = 0; k < table.rows.size(); ++k)
+                occupied.push_back(table.rows[k].has_value() && !(k < request.resumed.size() && request.resumed[k]));
+            request.proof->begin(request.description, occupied);
+            proven = [&request](std::size_t k, const bin_claim_tp& claim, const certificate_tp& c,
+                                const bin_proof_tp& proof) { request.proof->add(k, claim, c, proof); };
+        }
+        table.certificates =
+            certify_rows(table.rows, settings, &progress, &stop, request.resumed, finished, proven);
     }
     if (request.save)
         save();

@@ -15,6 +15,8 @@ class min_s_vps_tp;
 
 namespace certify {
 
+class proof_file_tp;
+
 inline constexpr const char* certified_table_header =
     "# entry vp s s_lower a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1\n";
 
@@ -40,6 +42,10 @@ struct certify_request_tp {
     // empty.
     std::function<void(const certificates_tp&)> save;
     double save_every_seconds = 300;
+    // --proof: every bin's proof goes there as it ends (the file begins
+    // with `description`); none if null.
+    proof_file_tp* proof = nullptr;
+    std::string description;
 };
 
 // Refines the store's rows (as --refine) and certifies every bin, with the

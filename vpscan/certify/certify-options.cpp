@@ -5,6 +5,7 @@
 #include "vpscan/run/interruption.h"
 #include "vpscan/run/runner.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -24,7 +25,8 @@ certify_request_tp certify_request(const scan_options_tp& options, const min_s_v
                                    certificates_tp resumed)
 {
     certify_request_tp request{options.certify_epsilon, options.certify_text, options.certify_boxes,
-                               options.certify_seconds, threads_of(options), interrupted, std::move(resumed), {}, 300};
+                               options.certify_seconds, threads_of(options), interrupted, std::move(resumed), {}, 300,
+                               nullptr, {}};
     if (!options.checkpoint_path.empty()) {
         request.save_every_seconds = options.checkpoint_seconds;
         request.save = [path = options.checkpoint_path, &store, version = std::string(version),
@@ -51,12 +53,22 @@ void report_interruption(const scan_options_tp& options)
 }  // namespace
 
 certified_run_tp certified_run(const scan_options_tp& options, const min_s_vps_tp& store, const char* version,
-                               certificates_tp resumed)
+                               certificates_tp resumed, proof_file_tp* proof, const std::string& description)
 {
     certified_run_tp run;
     if (options.certify_epsilon <= 0)
         return run;
+    if (proof) {
+        // A checkpoint keeps certificates, not their proofs.
+        const auto n = std::count_if(resumed.begin(), resumed.end(), [](const auto& c) { return c.has_value(); });
+        if (n > 0)
+            std::cerr << "vpscan: the " << n << (n == 1 ? " bin" : " bins")
+                      << " proven before are proven again, to write their proofs\n";
+        resumed.clear();
+    }
     run.request = certify_request(options, store, version, std::move(resumed));
+    run.request.proof = proof;
+    run.request.description = description;
     run.table = certified_table(store, run.request);
     if (!run.table->complete) {
         report_interruption(options);

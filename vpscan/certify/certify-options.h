@@ -6,6 +6,7 @@
 #include "vpscan/certify/certified-table.h"
 
 #include <optional>
+#include <string>
 
 class min_s_vps_tp;
 struct scan_options_tp;
@@ -26,7 +27,10 @@ struct certified_run_tp {
     std::optional<certified_table_tp> table;
     int status = 0;
 };
+// With `proof` (--proof), every bin is proven here, the ones a checkpoint
+// holds too, so that the file has every bin's proof.
 certified_run_tp certified_run(const scan_options_tp& options, const min_s_vps_tp& store, const char* version,
-                               certificates_tp resumed);
+                               certificates_tp resumed, proof_file_tp* proof = nullptr,
+                               const std::string& description = {});
 
 }  // namespace certify

@@ -31,12 +31,9 @@ bool holds_the_equal_index_family(const frontier::bin_range_tp& range)
     return range.low <= 1.0L / 12 && 1.0L / 12 < range.high;
 }
 
-certificate_tp certify_one(const frontier::row_tp& row, std::int32_t k, std::size_t n_bins,
-                           const certify_settings_tp& settings, certify_progress_tp* progress,
-                           const std::atomic<bool>* stop)
+certificate_tp certify_one(const bin_claim_tp& claim, const certify_settings_tp& settings,
+                           certify_progress_tp* progress, const std::atomic<bool>* stop, bin_proof_tp* proof)
 {
-    const frontier::bin_range_tp range = frontier::bin_range(k, n_bins, settings.vp_max);
-    const bin_claim_tp claim{range.low, range.high, row.s, settings.epsilon, multiplier_of(row)};
     budget_tp budget;
     budget.box_limit = settings.boxes_per_bin;
     if (settings.seconds_per_bin)
@@ -45,13 +42,13 @@ certificate_tp certify_one(const frontier::row_tp& row, std::int32_t k, std::siz
                               std::chrono::duration<double>(*settings.seconds_per_bin));
     budget.boxes_done = progress ? &progress->boxes : nullptr;
     budget.stop = stop;
-    certificate_tp c = certify_bin(claim, budget);
+    certificate_tp c = certify_bin(claim, budget, proof);
     // The angles cover the equal-gamma and crossed families. The equal-index
     // family (a_m = b_m) has vp = 1/12 exactly and s >= 0 there: with
     // z = sin^2 phi_m, w = sin^2 psi_m (beta and gamma of branch m),
     //   Q_m = a_m^2 (3/2 + cos(2 phi_m - 2 psi_m) / 2) <= 2 a_m^2,
     // so s = 2/3 - (Q_0 + Q_1) / 3 >= 0, with equality at psi_m = phi_m.
-    if (holds_the_equal_index_family(range))
+    if (holds_the_equal_index_family({claim.vp_low, claim.vp_high}))
         c.s_lower = std::min(c.s_lower, 0.0);
     return c;
 }
@@ -61,7 +58,8 @@ certificate_tp certify_one(const frontier::row_tp& row, std::int32_t k, std::siz
 std::vector<std::optional<certificate_tp>> certify_rows(
     const std::vector<std::optional<frontier::row_tp>>& rows, const certify_settings_tp& settings,
     certify_progress_tp* progress, const std::atomic<bool>* stop,
-    const std::vector<std::optional<certificate_tp>>& resumed, const finished_tp& finished)
+    const std::vector<std::optional<certificate_tp>>& resumed, const finished_tp& finished,
+    const proven_tp& proven)
 {
     const std::size_t n_bins = rows.size();
     std::vector<std::optional<certificate_tp>> certificates(n_bins);
@@ -75,14 +73,20 @@ std::vector<std::optional<certificate_tp>> certify_rows(
             if (k < resumed.size() && resumed[k]) {
                 certificates[k] = resumed[k];
             } else {
-                const certificate_tp c =
-                    certify_one(*rows[k], static_cast<std::int32_t>(k), n_bins, settings, progress, stop);
+                const frontier::bin_range_tp range =
+                    frontier::bin_range(static_cast<std::int32_t>(k), n_bins, settings.vp_max);
+                const bin_claim_tp claim{range.low, range.high, rows[k]->s, settings.epsilon,
+                                         multiplier_of(*rows[k])};
+                bin_proof_tp proof;
+                const certificate_tp c = certify_one(claim, settings, progress, stop, proven ? &proof : nullptr);
                 // A proof cut short by the stop is no certificate of the bin.
                 if (c.outcome == outcome_tp::stopped)
                     continue;
                 certificates[k] = c;
                 if (finished)
                     finished(k, c);
+                if (proven)
+                    proven(k, claim, c, proof);
             }
             if (progress)
                 progress->bins_done.fetch_add(1, std::memory_order_relaxed);

@@ -41,10 +41,16 @@ double multiplier_of(const frontier::row_tp& row);
 // `resumed` holds the certificates of bins already proven (a resumed run;
 // empty or one entry a bin): those bins are not proven again. `finished`, if
 // given, is called (from the thread that proved it) with every new one.
+// `proven`, if given, has every bin's proof recorded and is called (from the
+// thread that proved it) with its claim, certificate and proof; not for a
+// bin cut short by the stop.
 using finished_tp = std::function<void(std::size_t bin, const certificate_tp&)>;
+using proven_tp =
+    std::function<void(std::size_t bin, const bin_claim_tp&, const certificate_tp&, const bin_proof_tp&)>;
 std::vector<std::optional<certificate_tp>> certify_rows(
     const std::vector<std::optional<frontier::row_tp>>& rows, const certify_settings_tp& settings,
     certify_progress_tp* progress, const std::atomic<bool>* stop = nullptr,
-    const std::vector<std::optional<certificate_tp>>& resumed = {}, const finished_tp& finished = {});
+    const std::vector<std::optional<certificate_tp>>& resumed = {}, const finished_tp& finished = {},
+    const proven_tp& proven = {});
 
 }  // namespace certify

@@ -14,14 +14,6 @@ constexpr outcome_tp outcomes[] = {outcome_tp::certified, outcome_tp::not_within
                                    outcome_tp::refuted, outcome_tp::out_of_boxes};
 static_assert(std::size(outcomes) == std::size(checkpoint_outcomes));
 
-const char* word_of(outcome_tp outcome)
-{
-    for (std::size_t i = 0; i < std::size(outcomes); ++i)
-        if (outcomes[i] == outcome)
-            return checkpoint_outcomes[i];
-    return checkpoint_outcomes[0];
-}
-
 std::optional<outcome_tp> outcome_of(const std::string& word)
 {
     for (std::size_t i = 0; i < std::size(outcomes); ++i)
@@ -47,6 +39,14 @@ bool holds_under(const certificate_tp& c, std::int64_t box_limit)
 }
 
 }  // namespace
+
+const char* outcome_word(outcome_tp outcome)
+{
+    for (std::size_t i = 0; i < std::size(outcomes); ++i)
+        if (outcomes[i] == outcome)
+            return checkpoint_outcomes[i];
+    return checkpoint_outcomes[0];
+}
 
 std::vector<std::optional<certificate_tp>> certificates_in(const checkpoint_tp& checkpoint, double epsilon,
                                                            std::int64_t box_limit)
@@ -79,7 +79,7 @@ void save_certificates(const std::string& path, const min_s_vps_tp& store, const
     for (std::size_t k = 0; k < certificates.size(); ++k)
         if (const std::optional<certificate_tp>& certificate = certificates[k];
             certificate && certificate->outcome != outcome_tp::stopped)
-            c.certificates.push_back({static_cast<std::int32_t>(k), word_of(certificate->outcome),
+            c.certificates.push_back({static_cast<std::int32_t>(k), outcome_word(certificate->outcome),
                                       certificate->s_lower, certificate->boxes});
     write_checkpoint(path, c);
 }

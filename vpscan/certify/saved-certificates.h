@@ -14,6 +14,9 @@ class min_s_vps_tp;
 
 namespace certify {
 
+// The word of an outcome in checkpoints and proofs ("certified", ...).
+const char* outcome_word(outcome_tp outcome);
+
 // The certificates a checkpoint holds for a run of this EPS and box limit,
 // by bin (empty when it holds none, or those of another EPS): those that the
 // limit gives alike; the bins cut short by a smaller budget or by the

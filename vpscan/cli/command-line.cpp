@@ -90,7 +90,8 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
     bool seen_steps = false, seen_bins = false, seen_digits = false, seen_threads = false,
          seen_checkpoint = false, seen_resume = false, seen_every = false, seen_refine = false,
          seen_evaluate = false, seen_vp_max = false, seen_output = false, seen_certify = false,
-         seen_certify_seconds = false, seen_certify_boxes = false;
+         seen_certify_seconds = false, seen_certify_boxes = false,
+         seen_proof = false;
     std::string arithmetic_word;  // as given: "compatible" or "specified" name one arithmetic
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
@@ -141,6 +142,8 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
             seen = &seen_certify_seconds;
         else if (name == "--certify-boxes")
             seen = &seen_certify_boxes;
+        else if (name == "--proof")
+            seen = &seen_proof;
         else if (name != "--arithmetic")
             throw option_error_tp("unknown option '" + name + "'");
         std::string value;
@@ -173,6 +176,8 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
             options.resume_path = file_name(name, value);
         else if (name == "--output")
             options.output_path = file_name(name, value);
+        else if (name == "--proof")
+            options.proof_path = file_name(name, value);
         else if (name == "--certify") {
             options.certify_epsilon = decimal_number(name, value, min_certify_epsilon, max_certify_epsilon);
             options.certify_text = value;
@@ -201,6 +206,8 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
     if (seen_certify_boxes && !seen_certify && !seen_resume)
         throw option_error_tp("--certify-boxes needs --certify");
     options.certify_boxes_given = seen_certify_boxes;
+    if (seen_proof && !seen_certify)
+        throw option_error_tp("--proof needs --certify");
     options.refine = seen_refine || seen_certify;
     options.n_steps_given = seen_steps;
     options.n_bins_given = seen_bins;
@@ -226,7 +233,8 @@ std::string usage_text()
     std::ostringstream text;
     text << "usage: vpscan [--steps N] [--bins B] [--vp-max V] [--arithmetic compatible|accurate]\n"
             "              [--digits D] [--refine]\n"
-            "              [--certify EPS [--certify-boxes N] [--certify-seconds S]]\n"
+            "              [--certify EPS [--certify-boxes N] [--certify-seconds S]\n"
+            "                [--proof FILE]]\n"
             "              [--threads T]\n"
             "              [--checkpoint FILE [--checkpoint-every SECONDS]] [--resume FILE]\n"
             "              [--output FILE] [--help] [--version]\n"
@@ -269,6 +277,8 @@ std::string usage_text()
          << " s a bin (none by\n"
             "                  default); a bin out of time writes the bound it reached, which\n"
             "                  then depends on the machine (the comment line says so)\n"
+            "  --proof FILE    with --certify: write every bin's proof to FILE (gzip when it\n"
+            "                  ends in .gz), whole or not at all; vpscan-check-proof checks it\n"
             "  --evaluate      read configurations on standard input (a vpscan table, or\n"
             "                  lines of a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1) and\n"
             "                  write each as a table line with the accurate s and vp\n"

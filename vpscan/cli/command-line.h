@@ -50,6 +50,7 @@ struct scan_options_tp {
     std::string checkpoint_path;  // --checkpoint: written now and then; empty: none
     std::string resume_path;      // --resume: the checkpoint to go on from; empty: none
     std::string output_path;      // --output: the table's file; empty: standard output
+    std::string proof_path;       // --proof: the certified run's proofs; empty: none
     int checkpoint_seconds = default_checkpoint_seconds;
     bool refine = false;  // --refine: every bin's least s over the continuous families
     double certify_epsilon = 0;  // --certify: the gap to prove (implies refine); 0: none
