@@ -37,18 +37,22 @@
 namespace {
 
 // The store's table, the refined one or the certified one; a run other than
-// the fixed one starts it with its comment line.
+// the fixed one starts it with its comment line (which counts the bins that
+// the refinement added).
 void write_table(const min_s_vps_tp& store, const scan_options_tp& options,
                  const std::string& description, const certify::certified_run_tp& certified)
 {
-    if (!options.is_fixed_run()) {
-        std::cout << "# " << description << '\n';
+    const bool fixed = options.is_fixed_run();
+    if (!fixed)
         std::cout.precision(options.digits);
+    if (options.refine && !certified.table) {
+        write_refined_table(store, threads_of(options), fixed ? "" : description);
+        return;
     }
+    if (!fixed)
+        std::cout << "# " << description << (certified.table ? added_note(certified.table->added) : "") << '\n';
     if (certified.table)
         certify::write_certified_table(std::cout, *certified.table, certified.request);
-    else if (options.refine)
-        write_refined_table(store, threads_of(options));
     else
         store.output();
 }

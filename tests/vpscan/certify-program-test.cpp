@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -101,6 +102,33 @@ TEST(certify_program, certified_table_of_a_small_grid)
     std::remove(path.c_str());
 }
 
+// A grid too coarse to reach every bin (3 steps occupy 2 of these 6): the
+// refinement fills the others and the proofs cover them too.
+TEST(certify_program, the_bins_the_refinement_added_are_certified)
+{
+    const std::string grid = " --steps 3 --bins 6 --vp-max 0.03 --digits 17";
+    const run_program::result_tp scanned = run_program::run(vpscan + grid);
+    const run_program::result_tp r = run_program::run(vpscan + grid + " --certify 1e-2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(data_lines(scanned.out).size(), 2u);
+    const std::string comment = r.out.substr(0, r.out.find('\n'));
+    EXPECT_EQ(comment.rfind(std::string("# vpscan ") + QAVRIN_VERSION
+                                + ", 3 steps, 6 bins, accurate arithmetic, vp up to 0.03, refined, certified to 1e-2",
+                            0),
+              0u)
+        << comment;
+    const std::string added = ", 4 bins added by the refinement";
+    EXPECT_EQ(comment.substr(comment.size() - std::min(comment.size(), added.size())), added) << comment;
+    const auto c = data_lines(r.out);
+    ASSERT_EQ(c.size(), 6u);
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        EXPECT_EQ(c[i][0], std::to_string(i));
+        EXPECT_LE(number(c[i][2]) - number(c[i][3]), 1e-2 * (1 + 1e-12)) << "bin " << i;
+    }
+    EXPECT_NE(r.err.find("vpscan: certified 6 bins in "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(": 6 to 1e-2;"), std::string::npos) << r.err;
+}
+
 // 50 bins to 1e-4: the bins below vp = 0.07 are certified; the top bin,
 // where the surface is flat, runs out of a short budget, writes the bound it
 // reached and is counted in the table's last line; the same table on 1 and
@@ -125,7 +153,11 @@ TEST(certify_program, fifty_bins_with_the_top_bin_out_of_boxes)
     EXPECT_EQ(last.rfind("# ", 0), 0u) << last;
     EXPECT_NE(last.find("not certified to 1e-4 ("), std::string::npos) << last;
     EXPECT_NE(last.find("out of its 1000000 boxes"), std::string::npos) << last;
-    EXPECT_NE(last.find("their s_lower is the bound proven"), std::string::npos) << last;
+    // The count and the pronoun agree: one bin (here the top one) has its s_lower.
+    const bool one = last.rfind("# 1 bin not certified", 0) == 0;
+    EXPECT_NE(last.find(one ? ": its s_lower is the bound proven" : ": their s_lower is the bound proven"),
+              std::string::npos)
+        << last;
 }
 
 // SIGTERM while the bins are being proven: the documented end, no table,

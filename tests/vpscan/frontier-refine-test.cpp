@@ -30,14 +30,17 @@ using rows_tp = std::vector<std::optional<row_tp>>;
 
 constexpr std::size_t n_bins = 1000;
 
+rows_tp rows_of_grid(std::int32_t n_steps)
+{
+    min_s_vps_tp store(n_steps, static_cast<std::int32_t>(n_bins), arithmetic_tp::accurate);
+    for (std::int32_t i = 0; i < n_steps; ++i)
+        store.sample_slice(i);
+    return frontier::rows_of(store);
+}
+
 const rows_tp& grid_rows()
 {
-    static const rows_tp rows = [] {
-        min_s_vps_tp store(100, static_cast<std::int32_t>(n_bins), arithmetic_tp::accurate);
-        for (std::int32_t i = 0; i < 100; ++i)
-            store.sample_slice(i);
-        return frontier::rows_of(store);
-    }();
+    static const rows_tp rows = rows_of_grid(100);
     return rows;
 }
 
@@ -71,6 +74,36 @@ TEST(refine, never_worse_than_the_grid_and_the_same_bins)
     }
     // Every bin but the top one (s = 0 at vp = 1/12 on the grid already).
     EXPECT_GE(lowered, 83);
+}
+
+// A coarse grid leaves bins empty (3 steps: 6 of the 84 up to vp = 1/12, 10 steps: 74);
+// the refinement fills them from their neighbours and reaches the table of
+// the 100-step grid, every bin from vp = 0 to the one holding 1/12 and none
+// above.
+TEST(refine, a_coarse_grid_gives_the_fine_grids_table)
+{
+    const rows_tp& fine = refined_rows();
+    const std::size_t top = static_cast<std::size_t>(*bin_index_of(1.0 / 12, n_bins));
+    for (const std::int32_t n_steps : {3, 10}) {
+        const rows_tp grid = rows_of_grid(n_steps);
+        frontier::refine_statistics_tp statistics;
+        const rows_tp coarse = frontier::refine(grid, 1, &statistics);
+        ASSERT_EQ(coarse.size(), fine.size());
+        int empty = 0;
+        for (std::size_t k = 0; k <= top; ++k)
+            empty += grid[k] ? 0 : 1;
+        EXPECT_GT(empty, 5) << n_steps << " steps should leave bins empty";
+        EXPECT_EQ(statistics.added, empty) << n_steps << " steps";
+        for (std::size_t k = 0; k < n_bins; ++k) {
+            ASSERT_EQ(coarse[k].has_value(), k <= top) << n_steps << " steps, bin " << k;
+            if (k > top)
+                continue;
+            ASSERT_TRUE(fine[k]) << k;
+            EXPECT_NEAR(coarse[k]->s, fine[k]->s, 1e-15) << n_steps << " steps, bin " << k << ": "
+                                                           << shown(*coarse[k]) << " against " << shown(*fine[k]);
+            EXPECT_NEAR(coarse[k]->vp, fine[k]->vp, 1e-14) << n_steps << " steps, bin " << k;
+        }
+    }
 }
 
 // A row as --digits 17 writes it, read back.

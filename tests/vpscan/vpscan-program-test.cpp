@@ -267,6 +267,26 @@ TEST(vpscan_program, the_compatible_arithmetic_chosen_warns_once)
 }
 
 // --digits 17: every number of the table reads back as the store's double.
+// The comment line in words that agree with their counts: one bin, and the
+// bins that the refinement filled (3 steps occupy 6 of the 84 bins up to 1/12).
+TEST(vpscan_program, comment_lines_count_in_words)
+{
+    const struct {
+        const char* options;
+        std::string comment;
+    } cases[] = {
+        {" --steps 5 --bins 1", std::string("vpscan ") + QAVRIN_VERSION + ", 5 steps, 1 bin, accurate arithmetic"},
+        {" --steps 5 --bins 2", description(5, 2, "accurate")},
+        {" --steps 3 --refine", description(3, 1000, "accurate") + ", refined, 78 bins added by the refinement"},
+        {" --steps 20 --refine", description(20, 1000, "accurate") + ", refined"},
+    };
+    for (const auto& c : cases) {
+        const run_program::result_tp r = run_program::run(vpscan + c.options);
+        ASSERT_EQ(r.status, 0) << c.options << ": " << r.err;
+        EXPECT_EQ(first_line(r.out), "# " + c.comment) << c.options;
+    }
+}
+
 TEST(vpscan_program, seventeen_digits_read_back_exactly)
 {
     min_s_vps_tp store(14, 1000, arithmetic_tp::accurate);

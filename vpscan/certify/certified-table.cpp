@@ -184,6 +184,7 @@ certified_table_tp certified_table(const min_s_vps_tp& store, const certify_requ
         std::cerr << " (" << resumed << " proven before, from the checkpoint)";
     std::cerr << '\n' << std::flush;
     table.bins = bins;
+    table.added = added_bins(store, table.rows);
     certify_progress_tp progress;
     std::atomic<bool> stop{false};
     const auto start = clock_tp::now();
@@ -258,7 +259,9 @@ void write_certified_table(std::ostream& out, const certified_table_tp& table,
         }
     const tally_tp t = tally_of(table);
     if (t.not_certified() > 0)
-        out << "# " << shortfall(t, request) << ": their s_lower is the bound proven\n" << std::flush;
+        out << "# " << shortfall(t, request)
+            << (t.not_certified() == 1 ? ": its s_lower is the bound proven\n" : ": their s_lower is the bound proven\n")
+            << std::flush;
 }
 
 }  // namespace certify

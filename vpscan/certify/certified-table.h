@@ -25,6 +25,7 @@ struct certified_table_tp {
     std::vector<std::optional<certificate_tp>> certificates;
     bool complete = false;  // false: interrupted() said so before the end
     std::int64_t bins = 0;  // occupied bins
+    std::int64_t added = 0;  // of them, those the refinement filled
 };
 
 using certificates_tp = std::vector<std::optional<certificate_tp>>;

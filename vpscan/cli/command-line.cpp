@@ -304,7 +304,7 @@ std::string run_description(const scan_options_tp& options, const char* version)
 {
     std::ostringstream text;
     text << "vpscan " << version << ", " << options.n_steps << " steps, " << options.n_bins
-         << " bins, " << arithmetic_name(options.arithmetic()) << " arithmetic";
+         << (options.n_bins == 1 ? " bin, " : " bins, ") << arithmetic_name(options.arithmetic()) << " arithmetic";
     if (options.vp_max != 1)
         text << ", vp up to " << options.vp_max_text;
     if (options.refine)

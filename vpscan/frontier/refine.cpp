@@ -109,16 +109,16 @@ angles_tp minimise(angles_tp u, evaluator_tp& e)
     return {x[0], x[1], x[2], x[3]};
 }
 
-// Where vp ends just short of the upper edge (the frontier falls with vp, so
-// the least s of a bin lies at its open upper edge), Newton steps along
-// grad vp put it on the target; a point over the edge comes back the same way.
-angles_tp onto_high_edge(angles_tp u, evaluator_tp& e)
+// Newton steps along grad vp toward vp = target, at most four; none from a
+// point whose vp lies more than max_rise below the target (a point above it
+// always comes down).
+angles_tp onto_level(angles_tp u, ld target, ld max_rise, evaluator_tp& e)
 {
     for (int step = 0; step < 4; ++step) {
         const double x[4] = {u[0], u[1], u[2], u[3]};
         const reduced_point_tp& p = e.at(x);
-        const ld gap = e.high - p.vp;
-        if (gap == 0 || gap > 1e-9L)
+        const ld gap = target - p.vp;
+        if (gap == 0 || gap > max_rise)
             break;
         ld norm2 = 0;
         for (const ld g : p.dvp)
@@ -130,6 +130,11 @@ angles_tp onto_high_edge(angles_tp u, evaluator_tp& e)
     }
     return u;
 }
+
+// Where vp ends just short of the upper edge (the frontier falls with vp, so
+// the least s of a bin lies at its open upper edge), Newton steps along
+// grad vp put it on the target; a point over the edge comes back the same way.
+angles_tp onto_high_edge(angles_tp u, evaluator_tp& e) { return onto_level(u, e.high, 1e-9L, e); }
 
 std::optional<row_tp> row_in_bin(family_tp family, const angles_tp& u, std::int32_t k,
                                  std::size_t n_bins, double vp_max)
@@ -150,9 +155,12 @@ family_tp refined_family(family_tp family)
 }
 
 // The least s the refinement reaches in bin k from one start, or nothing
-// when no feasible point came out.
+// when no feasible point came out. A pushed start (a neighbour's row for an
+// empty bin) is first brought onto the bin's edge nearest to it, so that the
+// minimisation begins inside the bin from the neighbour's optimum.
 std::optional<row_tp> refine_from(const row_tp& start, family_tp family, std::int32_t k,
-                                  std::size_t n_bins, double vp_max, std::int64_t* evaluations)
+                                  std::size_t n_bins, double vp_max, std::int64_t* evaluations,
+                                  bool pushed = false)
 {
     family = refined_family(family);
     const bin_range_tp range = bin_range(k, n_bins, vp_max);
@@ -164,6 +172,11 @@ std::optional<row_tp> refine_from(const row_tp& start, family_tp family, std::in
     // The angles are of the equal-gamma form whatever the start's family
     // (a crossed start under beta_1 -> 1 - beta_1), so any start serves any bin.
     angles_tp u = angles_of(refined_family(start.family), start.c);
+    if (pushed && std::isfinite(range.low) && std::isfinite(range.high)) {
+        e.low = range.low + margin;
+        e.high = range.high - margin;
+        u = onto_level(u, start.vp < range.low ? e.low : e.high, HUGE_VALL, e);
+    }
     for (int attempt = 0; attempt < 4 && !found; ++attempt) {
         const ld inset = std::ldexp(margin, 4 * attempt);  // margin 16^attempt
         e.low = range.low + inset;
@@ -211,71 +224,93 @@ std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp
     // each minimisation is a fixed sequence of operations (SLSQP has no
     // randomness, the limits are counts, not times) on figures that are the
     // same bits on every processor.
-    std::vector<char> lowered_last(n_bins, 0);
+    //
+    // An empty bin (the grid left it so, though the continuous families reach
+    // every vp from 0 to 1/12) is filled from its neighbours: in each pass from
+    // those that the previous pass filled or lowered (in the first pass, from
+    // those the grid occupied), each pushed onto the bin's edge and minimised
+    // in its own family. A run of empty bins fills from both ends, a bin a
+    // pass, and every filled bin then takes part as the others do, so that the
+    // table reached does not depend on which bins the grid happened to hit.
+    // Bins beyond the families' reach (vp above 1/12) stay empty.
+    std::vector<char> changed_last(n_bins, 0);
     std::atomic<std::int64_t> starts{0}, evaluations{0};
-    std::int32_t lowered_bins = 0, passes = 0;
-    std::vector<char> ever_lowered(n_bins, 0);
-    constexpr int max_passes = 20;
-    for (int pass = 0; pass < max_passes; ++pass) {
+    std::int32_t passes = 0;
+    std::vector<char> ever_lowered(n_bins, 0), added(n_bins, 0);
+    // The equal-index family's least s, 0, at a_0 = b_0 = 0 with beta_1 =
+    // gamma_1 = 0 (vp = 1/12 whatever the rest), and its bin.
+    const configuration_tp zero_c = member_of(family_tp::equal_index, 0, 0, 0, 0, 0);
+    const figures_tp zero_f = figures_of(zero_c);
+    const std::optional<std::int32_t> zero_bin = bin_index_of(zero_f.vp, n_bins, vp_max);
+    // Passes that only lower bins; passes that fill bins do not count, as a
+    // long run of empty bins takes a pass a bin.
+    constexpr int max_lowering_passes = 20;
+    for (int pass = 0, lowering_passes = 0; lowering_passes < max_lowering_passes; ++pass) {
         const std::vector<std::optional<row_tp>> before = best;
-        std::vector<char> lowered_now(n_bins, 0);
+        std::vector<char> changed_now(n_bins, 0), added_now(n_bins, 0);
         std::atomic<std::size_t> next{0};
         const auto work = [&] {
             std::int64_t my_starts = 0, my_evaluations = 0;
             for (std::size_t k; (k = next.fetch_add(1)) < n_bins;) {
-                if (!before[k])
-                    continue;
+                const auto bin = static_cast<std::int32_t>(k);
+                // A neighbour's row, if this pass starts from it.
+                const auto neighbour = [&](std::size_t j) -> const row_tp* {
+                    return before[j] && (pass == 0 || changed_last[j]) ? &*before[j] : nullptr;
+                };
                 std::vector<const row_tp*> from;
-                if (pass == 0) {
+                if (before[k] && pass == 0)
                     from.push_back(&*before[k]);
-                } else {
-                    if (k > 0 && lowered_last[k - 1] && before[k - 1])
-                        from.push_back(&*before[k - 1]);
-                    if (k + 1 < n_bins && lowered_last[k + 1] && before[k + 1])
-                        from.push_back(&*before[k + 1]);
+                else {
+                    if (k > 0)
+                        if (const row_tp* r = neighbour(k - 1))
+                            from.push_back(r);
+                    if (k + 1 < n_bins)
+                        if (const row_tp* r = neighbour(k + 1))
+                            from.push_back(r);
                 }
-                const family_tp family = before[k]->family;
+                const bool empty = !before[k];
                 for (const row_tp* start : from) {
                     ++my_starts;
-                    const std::optional<row_tp> r = refine_from(
-                        *start, family, static_cast<std::int32_t>(k), n_bins, vp_max, &my_evaluations);
-                    if (r && r->s < best[k]->s) {
+                    const family_tp family = empty ? start->family : before[k]->family;
+                    const std::optional<row_tp> r =
+                        refine_from(*start, family, bin, n_bins, vp_max, &my_evaluations, empty);
+                    if (r && (!best[k] || r->s < best[k]->s)) {
                         best[k] = r;
-                        lowered_now[k] = 1;
+                        changed_now[k] = 1;
                     }
                 }
-                // The equal-index family's least s, 0, at a_0 = b_0 = 0 with
-                // beta_1 = gamma_1 = 0 (vp = 1/12 whatever the rest).
-                if (pass == 0 && family == family_tp::equal_index && best[k]->s > 0) {
-                    const configuration_tp c = member_of(family_tp::equal_index, 0, 0, 0, 0, 0);
-                    const figures_tp f = figures_of(c);
-                    if (bin_index_of(f.vp, n_bins, vp_max) == static_cast<std::int32_t>(k)
-                        && f.s < best[k]->s) {
-                        best[k] = row_tp{c, family, f.s, f.vp};
-                        lowered_now[k] = 1;
-                    }
+                if (pass == 0 && zero_bin == bin
+                    && (empty || (before[k]->family == family_tp::equal_index && best[k]->s > 0))
+                    && (!best[k] || zero_f.s < best[k]->s)) {
+                    best[k] = row_tp{zero_c, family_tp::equal_index, zero_f.s, zero_f.vp};
+                    changed_now[k] = 1;
                 }
+                added_now[k] = empty && best[k] ? 1 : 0;
             }
             starts += my_starts;
             evaluations += my_evaluations;
         };
         on_threads(n_threads, n_bins, work);
         ++passes;
-        bool any = false;
+        bool any = false, any_added = false;
         for (std::size_t k = 0; k < n_bins; ++k) {
-            any = any || lowered_now[k];
-            ever_lowered[k] = ever_lowered[k] || lowered_now[k];
+            any = any || changed_now[k];
+            any_added = any_added || added_now[k];
+            if (added_now[k])
+                added[k] = 1;
+            else if (changed_now[k] && !added[k])
+                ever_lowered[k] = 1;
         }
-        lowered_last = lowered_now;
+        changed_last = changed_now;
         if (!any)
             break;
+        lowering_passes += any_added ? 0 : 1;
     }
-    for (const char lowered : ever_lowered)
-        lowered_bins += lowered ? 1 : 0;
     if (statistics) {
         statistics->starts = starts.load();
         statistics->evaluations = evaluations.load();
-        statistics->lowered = lowered_bins;
+        statistics->lowered = static_cast<std::int32_t>(std::count(ever_lowered.begin(), ever_lowered.end(), 1));
+        statistics->added = static_cast<std::int32_t>(std::count(added.begin(), added.end(), 1));
         statistics->passes = passes;
     }
     return best;

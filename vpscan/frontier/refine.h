@@ -35,14 +35,17 @@ std::vector<std::optional<row_tp>> rows_of(const min_s_vps_tp& store);
 struct refine_statistics_tp {
     std::int64_t starts = 0;       // local minimisations run
     std::int64_t evaluations = 0;  // of s* and vp with their gradients
-    std::int32_t lowered = 0;      // bins whose row was replaced
+    std::int32_t lowered = 0;      // occupied bins whose row was replaced
+    std::int32_t added = 0;        // empty bins filled
     std::int32_t passes = 0;       // passes over the bins
 };
 
 // Replaces the row of every occupied bin by a configuration of lower s in the
 // same bin where the refinement finds one (figures_of decides, and the
-// store's bin rule), so that no bin gets worse; empty bins stay empty. The
-// rows must carry the accurate arithmetic's figures. The result is the same
+// store's bin rule), so that no bin gets worse, and fills every empty bin
+// that the continuous families reach from its neighbours' rows, so that a
+// coarse grid gives the table of a fine one. The rows must carry the accurate
+// arithmetic's figures. The result is the same
 // for every n_threads (>= 1).
 // The bins spread over vp from 0 to vp_max, as the store's.
 std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp>>& rows,
