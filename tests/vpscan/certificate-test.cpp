@@ -40,8 +40,8 @@ const rows_tp& refined_rows()
 certify::certificate_tp certificate_of(std::size_t k, double s_upper, std::int64_t boxes)
 {
     const frontier::bin_range_tp range = frontier::bin_range(static_cast<std::int32_t>(k), n_bins, 1);
-    const certify::bin_claim_tp claim{range.low, range.high, s_upper, epsilon,
-                                      certify::multiplier_of(*refined_rows()[k])};
+    certify::bin_claim_tp claim = certify::claim_of(*refined_rows()[k], range, epsilon);
+    claim.s_upper = s_upper;
     certify::budget_tp budget;
     budget.box_limit = boxes;
     return certify::certify_bin(claim, budget);

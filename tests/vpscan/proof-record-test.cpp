@@ -30,7 +30,7 @@ const frontier::row_tp& refined_row(std::size_t k)
 certify::bin_claim_tp claim_of(std::size_t k)
 {
     const frontier::bin_range_tp range = frontier::bin_range(static_cast<std::int32_t>(k), n_bins, 1);
-    return {range.low, range.high, refined_row(k).s, epsilon, certify::multiplier_of(refined_row(k))};
+    return certify::claim_of(refined_row(k), range, epsilon);
 }
 
 certify::budget_tp budget_of(double seconds)
@@ -74,8 +74,14 @@ void walk(const certify::bin_proof_tp& proof, certify::box_tp box, walk_tp& w)
         v *= side.hi - side.lo;
     w.volume[static_cast<int>(n.reason)] += v;
     ++w.leaves;
-    if (n.reason == certify::leaf_reason_tp::bound || n.reason == certify::leaf_reason_tp::open)
+    if (n.reason == certify::leaf_reason_tp::bound || n.reason == certify::leaf_reason_tp::open
+        || n.reason == certify::leaf_reason_tp::convex)
         w.least_bound = std::fmin(w.least_bound, n.bound);
+    if (n.reason == certify::leaf_reason_tp::convex) {
+        for (std::size_t j = 0; j < 4; ++j)
+            w.well_formed = w.well_formed && box[j].lo <= n.x0[j] && n.x0[j] <= box[j].hi;
+        w.well_formed = w.well_formed && n.lambda >= 0 && n.mu >= 0;
+    }
 }
 
 TEST(recorded_proof, partitions_the_domain_and_holds_the_certificate)
@@ -100,8 +106,9 @@ TEST(recorded_proof, partitions_the_domain_and_holds_the_certificate)
         EXPECT_NEAR(total, side * side * side * side, 1e-12);
         EXPECT_EQ(w.volume[static_cast<int>(certify::leaf_reason_tp::open)], 0);
         EXPECT_GT(w.volume[static_cast<int>(certify::leaf_reason_tp::symmetry)], 0);
-        // The least dropped bound is the certificate's (capped at U).
-        EXPECT_EQ(std::fmin(w.least_bound, claim_of(k).s_upper), c.s_lower);
+        // The least dropped bound is the certificate's, never capped at U.
+        EXPECT_EQ(w.least_bound, c.s_lower);
+        EXPECT_LE(c.s_lower, claim_of(k).s_upper);
         EXPECT_GE(w.least_bound, claim_of(k).s_upper - epsilon);
     }
 }
@@ -118,7 +125,7 @@ TEST(recorded_proof, out_of_time_leaves_open_boxes)
     EXPECT_TRUE(w.well_formed);
     EXPECT_EQ(w.next, proof.nodes.size());
     EXPECT_GT(w.volume[static_cast<int>(certify::leaf_reason_tp::open)], 0);
-    EXPECT_EQ(std::fmin(w.least_bound, claim_of(83).s_upper), c.s_lower);
+    EXPECT_EQ(w.least_bound, c.s_lower);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "vpscan/certify/certificate.h"
 
+#include "vpscan/certify/convexity.h"
 #include "vpscan/certify/enclosures.h"
 #include "vpscan/certify/interval.h"
 
@@ -20,6 +21,10 @@ const double half_pi_up = next_up(right_angle);
 // Boxes narrower than this in every angle are not split further: their
 // bound counts as it is (then the proof may end below U - EPS).
 constexpr double smallest_side = 0x1p-44;
+// Boxes wider than this in some angle are not tried for convexity: their
+// interval Hessians are too wide to pass, and each try costs about as much
+// as twenty boxes' first-order bounds.
+constexpr double convex_try_width = 0x1p-7;
 // How often the clock and the stop flag are looked at (the box budget is
 // looked at before every box).
 constexpr std::int64_t boxes_between_looks = 256;
@@ -43,21 +48,16 @@ end_values_tp end_values_of(const box_tp& box)
     return ends;
 }
 
-struct open_box_tp {
-    box_tp box;
-    double bound;       // a lower bound of s* over the box's points in the bin
-    bool evaluated;     // bound and split are the box's own, not its parent's
-    std::size_t split;  // the angle to halve, once evaluated
-    double lambda = 0;  // the multiplier that gave the bound (0: s*'s own)
-    std::int64_t node = 0;  // the box's node in the recorded proof
-};
-
-// A box on the depth-first stack, with its end values and, once evaluated,
-// those of its centre.
+// A box on the depth-first stack: its bound (its own once evaluated, else
+// its parent's), the values of sin and cos at its ends, whether G is known
+// convex on it (then on its halves too), and once evaluated its centre's
+// values and the angle to halve.
 struct stacked_box_tp {
-    open_box_tp open;
+    box_tp box;
     end_values_tp ends;
-    box_sin_cos_tp at_centre;
+    double bound = -infinity;  // the best first-order bound of an ancestor
+    double lambda = 0;         // and its multiplier
+    bool convex = false;
 };
 
 // The multiplier that the box's gradients suggest: minus the component of
@@ -81,6 +81,14 @@ struct evaluation_tp {
     double bound = -infinity;
     double lambda = 0;  // the multiplier of the bound (0: s*'s own)
     std::size_t split = 0;  // the angle to halve
+    interval_tp vp{};       // vp over the box
+    box_sin_cos_tp ranges{};  // sin and cos over the box's sides
+};
+
+// A convex leaf's bound and point of tangency.
+struct tangent_tp {
+    double bound = -infinity;
+    point_tp at{};
 };
 
 class search_tp {
@@ -96,6 +104,41 @@ public:
         outer_high_mb = next_up(static_cast<double>(claim.vp_high + bin_margin));
         inner_low_mb = next_up(static_cast<double>(claim.vp_low + bin_margin));
         inner_high_mb = next_down(static_cast<double>(claim.vp_high - bin_margin));
+        if (claim.point)
+            convexity_mb = convexity_tp::for_bin(fundamental_image(*claim.point), claim.lambda, outer_low_mb,
+                                                 outer_high_mb);
+    }
+
+    const std::optional<convexity_tp>& convexity() const { return convexity_mb; }
+
+    // Whether the convexity test is worth its cost on the box: small enough
+    // for the Hessian's enclosure to be tight.
+    bool worth_a_convexity_test(const box_tp& box) const
+    {
+        if (!convexity_mb)
+            return false;
+        for (const interval_tp& side : box)
+            if (side.width() > convex_try_width)
+                return false;
+        return true;
+    }
+
+    // The best tangent plane of a box where G is convex: at the refined point
+    // moved into the box, and at the box's centre.
+    tangent_tp tangent(const box_tp& box) const
+    {
+        tangent_tp best;
+        point_tp nearest, centre;
+        for (std::size_t j = 0; j < 4; ++j) {
+            nearest[j] = std::clamp(convexity_mb->point()[j], box[j].lo, box[j].hi);
+            centre[j] = box[j].mid();
+        }
+        for (const point_tp& p : {nearest, centre}) {
+            const double bound = convexity_mb->tangent_bound(box, p);
+            if (bound > best.bound)
+                best = {bound, p};
+        }
+        return best;
     }
 
     // Also leaves the centre's sin and cos in at_centre.
@@ -118,6 +161,8 @@ public:
         }
         const values_tp c = enclose_values(at_centre);
         const interval_tp vp = intersect(e.vp, mean_value(c.vp, e.dvp, offset));
+        result.vp = vp;
+        result.ranges = ranges;
         if (vp.hi < outer_low_mb || vp.lo > outer_high_mb) {
             result.outside_bin = true;
             return result;
@@ -188,119 +233,91 @@ private:
     }
 
     bin_claim_tp claim_mb;
+    std::optional<convexity_tp> convexity_mb;
     double drop_at_mb, refute_below_mb;
     double outer_low_mb, outer_high_mb, inner_low_mb, inner_high_mb;
 };
 
-// The gaps proven on the way to EPS: a bin that runs out of time has proven
-// the last of them it finished, not only what its open boxes say.
-std::vector<double> stage_gaps(double epsilon)
-{
-    std::vector<double> gaps;
-    for (double gap = 1e-2; gap > epsilon * 1.5; gap /= 10)
-        gaps.push_back(gap);
-    gaps.push_back(epsilon);
-    return gaps;
-}
-
-// The proof's tree as the search grows it: every box is a node, the two
-// halves of a box take two consecutive nodes, and each node's reason is set
-// when the box ends (dropped, or still open when the search stops). The
-// stages take boxes out of depth-first order, so the tree is put in preorder
-// only at the end. Nothing is kept without a proof to fill.
+// The proof's tree as the search walks it: the search is depth first and
+// takes a box's first half before its second, so the nodes come in preorder
+// and are appended as they are met. Nothing is kept without a proof to fill.
 class recorder_tp {
 public:
     explicit recorder_tp(bin_proof_tp* proof) : proof_mb(proof)
     {
-        if (proof_mb) {
-            nodes_mb.emplace_back();
-            first_child_mb.push_back(-1);
-        }
-    }
-
-    void leaf(std::int64_t node, leaf_reason_tp reason, double bound = 0, double lambda = 0)
-    {
-        proof_node_tp& n = nodes_mb[static_cast<std::size_t>(node)];
-        n.reason = reason;
-        n.bound = bound;
-        n.lambda = lambda;
-    }
-
-    // The first half's node; the second half's is the next one.
-    std::int64_t split(std::int64_t node, std::size_t angle, double at)
-    {
-        proof_node_tp& n = nodes_mb[static_cast<std::size_t>(node)];
-        n.split = true;
-        n.angle = static_cast<std::uint8_t>(angle);
-        n.at = at;
-        const auto first = static_cast<std::int64_t>(nodes_mb.size());
-        first_child_mb[static_cast<std::size_t>(node)] = first;
-        nodes_mb.resize(nodes_mb.size() + 2);
-        first_child_mb.resize(first_child_mb.size() + 2, -1);
-        return first;
+        if (proof_mb)
+            proof_mb->nodes.clear();
     }
 
     bool recording() const { return proof_mb != nullptr; }
 
-    // The tree in preorder into the proof.
-    void finish()
+    void leaf(leaf_reason_tp reason, double bound = 0, double lambda = 0)
     {
         if (!proof_mb)
             return;
-        proof_mb->nodes.clear();
-        proof_mb->nodes.reserve(nodes_mb.size());
-        std::vector<std::int64_t> pending{0};
-        while (!pending.empty()) {
-            const auto i = static_cast<std::size_t>(pending.back());
-            pending.pop_back();
-            proof_mb->nodes.push_back(nodes_mb[i]);
-            if (nodes_mb[i].split) {
-                pending.push_back(first_child_mb[i] + 1);
-                pending.push_back(first_child_mb[i]);
-            }
-        }
+        proof_node_tp n;
+        n.reason = reason;
+        n.bound = bound;
+        n.lambda = lambda;
+        proof_mb->nodes.push_back(n);
+    }
+
+    void convex_leaf(double bound, const convexity_tp& convexity, const point_tp& at)
+    {
+        if (!proof_mb)
+            return;
+        proof_node_tp n;
+        n.reason = leaf_reason_tp::convex;
+        n.bound = bound;
+        n.lambda = convexity.lambda();
+        n.mu = convexity.mu();
+        n.x0 = at;
+        proof_mb->nodes.push_back(n);
+    }
+
+    void split(std::size_t angle, double at)
+    {
+        if (!proof_mb)
+            return;
+        proof_node_tp n;
+        n.split = true;
+        n.angle = static_cast<std::uint8_t>(angle);
+        n.at = at;
+        proof_mb->nodes.push_back(n);
     }
 
 private:
     bin_proof_tp* proof_mb;
-    std::vector<proof_node_tp> nodes_mb;
-    std::vector<std::int64_t> first_child_mb;  // -1: a leaf
 };
 
 }  // namespace
 
-// Stages: a box whose bound reaches U - EPS is dropped; one whose bound
-// reaches only the stage's U - gap waits, evaluated, for the next stage; the
-// rest is split. Every box is evaluated once, as in a single depth-first
-// search, and the waiting boxes hold what is left of the proof.
+// Depth first: a box is dropped (a leaf) when its vp misses the bin or a
+// bound reaches U - EPS, else halved, its first half searched before its
+// second. The stack holds at most one box a level (the second halves still
+// to search, and the box in hand): depth x a few hundred bytes, whatever the
+// budget. The budget counts boxes evaluated, so a bin's outcome is the same
+// on every machine and thread count.
 certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget, bin_proof_tp* proof)
 {
     const search_tp search(claim);
     recorder_tp recorder(proof);
-    // The stage's depth-first stack holds boxes with their end values; the
-    // boxes waiting for the next stage only themselves (there can be many).
     std::vector<stacked_box_tp> open;
-    std::vector<open_box_tp> waiting{{whole_domain(), -infinity, false, 0}}, starting;
+    open.push_back({whole_domain(), end_values_of(whole_domain()), -infinity, 0, false});
     double least_dropped = infinity;
     certificate_tp result{0, outcome_tp::certified, 0};
-    const auto finish = [&](outcome_tp outcome, double also_below) {
-        double lower = std::min(least_dropped, also_below);
-        for (const stacked_box_tp& o : open)
-            lower = std::min(lower, o.open.bound);
-        for (const std::vector<open_box_tp>* list : {&starting, &waiting})
-            for (const open_box_tp& o : *list)
-                lower = std::min(lower, o.bound);
-        // The refined point lies in the bin, so no true bound exceeds U.
-        result.s_lower = std::min(lower, claim.s_upper);
-        result.outcome = outcome;
-        if (recorder.recording()) {
-            for (const stacked_box_tp& o : open)
-                recorder.leaf(o.open.node, leaf_reason_tp::open, o.open.bound, o.open.lambda);
-            for (const std::vector<open_box_tp>* list : {&starting, &waiting})
-                for (const open_box_tp& o : *list)
-                    recorder.leaf(o.node, leaf_reason_tp::open, o.bound, o.lambda);
-            recorder.finish();
+    const auto finish = [&](outcome_tp outcome) {
+        double lower = least_dropped;
+        // The boxes not searched: open leaves, in preorder (the stack's top
+        // is the next box of the walk).
+        for (auto o = open.rbegin(); o != open.rend(); ++o) {
+            lower = std::min(lower, o->bound);
+            recorder.leaf(leaf_reason_tp::open, o->bound, o->lambda);
         }
+        // No bound is capped at U: a lower bound above U, which a point of
+        // the bin attains, is a fault of the enclosures, and shows.
+        result.s_lower = lower;
+        result.outcome = outcome;
         return result;
     };
     std::int64_t unreported = 0;
@@ -309,94 +326,85 @@ certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget, b
             budget.boxes_done->fetch_add(unreported, std::memory_order_relaxed);
         unreported = 0;
     };
-    for (const double gap : stage_gaps(claim.epsilon)) {
-        const double stage_at = next_up(claim.s_upper - gap);
-        // The stage's boxes, taken last first, each searched depth first.
-        starting.swap(waiting);
-        while (!open.empty() || !starting.empty()) {
-            if (open.empty()) {
-                open.push_back({starting.back(), end_values_of(starting.back().box), {}});
-                starting.pop_back();
-            }
-            if (++unreported == boxes_between_looks) {
-                report();
-                if (budget.stop && budget.stop->load(std::memory_order_relaxed))
-                    return finish(outcome_tp::stopped, infinity);
-                if (budget.deadline && std::chrono::steady_clock::now() >= *budget.deadline)
-                    return finish(outcome_tp::out_of_time, infinity);
-            }
-            stacked_box_tp current = open.back();
-            if (!current.open.evaluated && budget.box_limit > 0 && result.boxes >= budget.box_limit) {
-                report();
-                return finish(outcome_tp::out_of_boxes, infinity);
-            }
-            open.pop_back();
-            if (!current.open.evaluated) {
-                ++result.boxes;
-                const evaluation_tp e = search.evaluate(current.open.box, current.ends, current.at_centre);
-                if (e.outside_bin) {
-                    if (recorder.recording())
-                        recorder.leaf(current.open.node,
-                                      e.symmetry ? leaf_reason_tp::symmetry : leaf_reason_tp::vp_outside);
-                    continue;
-                }
-                if (e.bound > current.open.bound) {
-                    current.open.bound = e.bound;
-                    current.open.lambda = e.lambda;
-                }
-                if (e.refutes) {
-                    open.push_back(current);  // the proof ends with it open
-                    return finish(outcome_tp::refuted, current.open.bound);
-                }
-                if (search.drops(current.open.bound)) {
-                    if (recorder.recording())
-                        recorder.leaf(current.open.node, leaf_reason_tp::bound, current.open.bound,
-                                      current.open.lambda);
-                    least_dropped = std::min(least_dropped, current.open.bound);
-                    continue;
-                }
-                current.open.evaluated = true;
-                current.open.split = e.split;
-                if (current.open.bound >= stage_at) {
-                    waiting.push_back(current.open);
-                    continue;
-                }
-            } else {
-                // Taken from the waiting list: its centre's values again.
-                for (std::size_t j = 0; j < 4; ++j)
-                    current.at_centre[j] = sin_cos_at(current.open.box[j].mid());
-            }
-            const box_tp& box = current.open.box;
-            std::size_t split = current.open.split;
-            if (box[split].width() < smallest_side) {
-                for (std::size_t j = 0; j < 4; ++j)
-                    if (box[j].width() > box[split].width())
-                        split = j;
-                if (box[split].width() < smallest_side) {
-                    // Too small to halve usefully: its bound stands as it is.
-                    if (recorder.recording())
-                        recorder.leaf(current.open.node, leaf_reason_tp::bound, current.open.bound,
-                                      current.open.lambda);
-                    least_dropped = std::min(least_dropped, current.open.bound);
-                    continue;
-                }
-            }
-            stacked_box_tp lower_half{{box, current.open.bound, false, 0, current.open.lambda, 0}, current.ends, {}};
-            const double middle = box[split].mid();
-            if (recorder.recording())
-                lower_half.open.node = recorder.split(current.open.node, split, middle);
-            stacked_box_tp upper_half = lower_half;
-            upper_half.open.node = lower_half.open.node + 1;
-            lower_half.open.box[split].hi = middle;
-            lower_half.ends.hi[split] = current.at_centre[split];
-            upper_half.open.box[split].lo = middle;
-            upper_half.ends.lo[split] = current.at_centre[split];
-            open.push_back(upper_half);
-            open.push_back(lower_half);
+    const auto drop = [&](double bound) { least_dropped = std::min(least_dropped, bound); };
+    while (!open.empty()) {
+        if (budget.box_limit > 0 && result.boxes >= budget.box_limit) {
+            report();
+            return finish(outcome_tp::out_of_boxes);
         }
+        if (++unreported == boxes_between_looks) {
+            report();
+            if (budget.stop && budget.stop->load(std::memory_order_relaxed))
+                return finish(outcome_tp::stopped);
+            if (budget.deadline && std::chrono::steady_clock::now() >= *budget.deadline)
+                return finish(outcome_tp::out_of_time);
+        }
+        stacked_box_tp current = open.back();
+        open.pop_back();
+        ++result.boxes;
+        box_sin_cos_tp at_centre;
+        const evaluation_tp e = search.evaluate(current.box, current.ends, at_centre);
+        if (e.outside_bin) {
+            recorder.leaf(e.symmetry ? leaf_reason_tp::symmetry : leaf_reason_tp::vp_outside);
+            continue;
+        }
+        if (e.refutes) {
+            open.push_back(current);  // the proof ends with it open
+            report();
+            return finish(outcome_tp::refuted);
+        }
+        if (search.drops(e.bound)) {
+            recorder.leaf(leaf_reason_tp::bound, e.bound, e.lambda);
+            drop(e.bound);
+            continue;
+        }
+        tangent_tp t;
+        if (current.convex || search.worth_a_convexity_test(current.box)) {
+            current.convex = current.convex || search.convexity()->convex_over(e.ranges, e.vp);
+            if (current.convex) {
+                t = search.tangent(current.box);
+                if (search.drops(t.bound)) {
+                    recorder.convex_leaf(t.bound, *search.convexity(), t.at);
+                    drop(t.bound);
+                    continue;
+                }
+            }
+        }
+        const box_tp& box = current.box;
+        std::size_t split = e.split;
+        if (box[split].width() < smallest_side) {
+            for (std::size_t j = 0; j < 4; ++j)
+                if (box[j].width() > box[split].width())
+                    split = j;
+            if (box[split].width() < smallest_side) {
+                // Too small to halve usefully: its best bound stands.
+                if (t.bound > e.bound) {
+                    recorder.convex_leaf(t.bound, *search.convexity(), t.at);
+                    drop(t.bound);
+                } else {
+                    recorder.leaf(leaf_reason_tp::bound, e.bound, e.lambda);
+                    drop(e.bound);
+                }
+                continue;
+            }
+        }
+        const double middle = box[split].mid();
+        recorder.split(split, middle);
+        stacked_box_tp lower_half{box, current.ends, current.bound, current.lambda, current.convex};
+        if (e.bound > current.bound) {
+            lower_half.bound = e.bound;
+            lower_half.lambda = e.lambda;
+        }
+        stacked_box_tp upper_half = lower_half;
+        lower_half.box[split].hi = middle;
+        lower_half.ends.hi[split] = at_centre[split];
+        upper_half.box[split].lo = middle;
+        upper_half.ends.lo[split] = at_centre[split];
+        open.push_back(upper_half);
+        open.push_back(lower_half);
     }
     report();
-    return finish(search.drops(least_dropped) ? outcome_tp::certified : outcome_tp::not_within, infinity);
+    return finish(search.drops(least_dropped) ? outcome_tp::certified : outcome_tp::not_within);
 }
 
 }  // namespace certify

@@ -31,6 +31,7 @@
 
 #include "vpscan/certify/proof-tree.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -43,6 +44,9 @@ struct bin_claim_tp {
     double s_upper;          // U, the refined least s
     double epsilon;          // the gap to prove, > 0
     double lambda;           // the refined point's multiplier, >= 0
+    // The refined point's angles (frontier/reduced-problem.h), where the
+    // second-order leaves are built; none: first-order bounds only.
+    std::optional<std::array<double, 4>> point = std::nullopt;
 };
 
 enum class outcome_tp {

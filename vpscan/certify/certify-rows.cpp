@@ -23,6 +23,14 @@ double multiplier_of(const frontier::row_tp& row)
     return std::isfinite(lambda) && lambda > 0 ? lambda : 0;
 }
 
+bin_claim_tp claim_of(const frontier::row_tp& row, const frontier::bin_range_tp& range, double epsilon)
+{
+    bin_claim_tp claim{range.low, range.high, row.s, epsilon, multiplier_of(row)};
+    if (row.family != frontier::family_tp::equal_index)
+        claim.point = frontier::angles_of(row.family, row.c);
+    return claim;
+}
+
 namespace {
 
 // The bin that holds vp = 1/12, where the equal-index family lies.
@@ -75,8 +83,7 @@ std::vector<std::optional<certificate_tp>> certify_rows(
             } else {
                 const frontier::bin_range_tp range =
                     frontier::bin_range(static_cast<std::int32_t>(k), n_bins, settings.vp_max);
-                const bin_claim_tp claim{range.low, range.high, rows[k]->s, settings.epsilon,
-                                         multiplier_of(*rows[k])};
+                const bin_claim_tp claim = claim_of(*rows[k], range, settings.epsilon);
                 bin_proof_tp proof;
                 const certificate_tp c = certify_one(claim, settings, progress, stop, proven ? &proof : nullptr);
                 // A proof cut short by the stop is no certificate of the bin.

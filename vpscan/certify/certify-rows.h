@@ -33,6 +33,10 @@ struct certify_progress_tp {
 // negative (any lambda >= 0 gives a valid bound; this one a tight one).
 double multiplier_of(const frontier::row_tp& row);
 
+// The claim of a row's bin: its range, U = the row's s, EPS, the multiplier
+// and the refined point (for the second-order leaves).
+bin_claim_tp claim_of(const frontier::row_tp& row, const frontier::bin_range_tp& range, double epsilon);
+
 // The certificate of every occupied bin (an empty optional where the row
 // is not; and where the proofs were stopped before the bin ended: after a
 // stop no bin starts). Every bin's proof is the same whatever the thread
