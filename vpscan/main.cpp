@@ -92,6 +92,14 @@ int scan(scan_options_tp options, const processes_tp& processes)
     // promised, and no checkpoint is left half written.
     if (!fixed)
         catch_interruptions();
+    try {
+        // The checkpoint's settings first: its output file among them.
+        settle_resume(options, processes.root());
+    } catch (const option_error_tp& e) {
+        if (processes.root())
+            std::cerr << "vpscan: " << e.what() << '\n';
+        return 2;
+    }
     std::unique_ptr<table_file_tp> file;
     if (processes.root() && !options.output_path.empty()) {
         std::string error;
@@ -108,7 +116,6 @@ int scan(scan_options_tp options, const processes_tp& processes)
             return 1;
         }
     }
-    settle_resume(options, processes.root());
     if (processes.root())
         warn_about_the_compatible_arithmetic(options);
     const std::string description = run_description(options, QAVRIN_VERSION);

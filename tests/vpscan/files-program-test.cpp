@@ -117,7 +117,7 @@ TEST(files_program, a_symbolic_link_is_written_through)
     EXPECT_TRUE(fs::is_symlink(folder + "/table-link"));
     EXPECT_TRUE(fs::is_symlink(folder + "/cp-link"));
     EXPECT_EQ(run_program::read_file(folder + "/elsewhere/table.txt"), on_stdout.out);
-    EXPECT_EQ(run_program::read_file(folder + "/elsewhere/run.cp").rfind("vpscan checkpoint 1\n", 0), 0u);
+    EXPECT_EQ(run_program::read_file(folder + "/elsewhere/run.cp").rfind("vpscan checkpoint 2\n", 0), 0u);
     EXPECT_EQ(entries_of(folder), (std::vector<std::string>{"cp-link", "elsewhere", "table-link"}));
     EXPECT_EQ(entries_of(folder + "/elsewhere"), (std::vector<std::string>{"run.cp", "table.txt"}));
     fs::remove_all(folder);

@@ -2,6 +2,7 @@
 
 #include "vpscan/certify/saved-certificates.h"
 #include "vpscan/cli/command-line.h"
+#include "vpscan/run/checkpointer.h"
 #include "vpscan/run/interruption.h"
 #include "vpscan/run/runner.h"
 
@@ -16,7 +17,11 @@ certificates_tp resumed_certificates(const scan_options_tp& options)
 {
     if (options.certify_epsilon <= 0 || options.resume_path.empty())
         return {};
-    return certificates_in(read_checkpoint(options.resume_path), options.certify_epsilon, options.certify_boxes);
+    try {
+        return certificates_in(read_checkpoint(options.resume_path), options.certify_epsilon, options.certify_boxes);
+    } catch (const checkpoint_error_tp&) {
+        return {};  // the scan's resume refuses it, and says why
+    }
 }
 
 namespace {
@@ -30,9 +35,10 @@ certify_request_tp certify_request(const scan_options_tp& options, const min_s_v
     if (!options.checkpoint_path.empty()) {
         request.save_every_seconds = options.checkpoint_seconds;
         request.save = [path = options.checkpoint_path, &store, version = std::string(version),
+                        settings = table_settings_of(options),
                         epsilon = options.certify_epsilon](const certificates_tp& certificates) {
             try {
-                save_certificates(path, store, version, epsilon, certificates);
+                save_certificates(path, store, version, settings, epsilon, certificates);
             } catch (const checkpoint_error_tp& e) {
                 std::cerr << "vpscan: " << e.what() << " (the proofs go on)\n";
             }
@@ -45,8 +51,8 @@ void report_interruption(const scan_options_tp& options)
 {
     std::cerr << "vpscan: interrupted by " << interrupting_signal_name() << " while certifying: no table written";
     if (!options.checkpoint_path.empty())
-        std::cerr << "; the bins proven are saved in " << options.checkpoint_path << " (--resume "
-                  << options.checkpoint_path << " --certify " << options.certify_text << " goes on)";
+        std::cerr << "; the bins proven are saved in " << options.checkpoint_path << " ("
+                  << resume_command(options) << " goes on)";
     std::cerr << '\n';
 }
 

@@ -65,7 +65,8 @@ std::vector<std::optional<certificate_tp>> certificates_in(const checkpoint_tp& 
 }
 
 void save_certificates(const std::string& path, const min_s_vps_tp& store, const std::string& version,
-                       double epsilon, const std::vector<std::optional<certificate_tp>>& certificates)
+                       const table_settings_tp& settings, double epsilon,
+                       const std::vector<std::optional<certificate_tp>>& certificates)
 {
     checkpoint_tp c;
     c.version = version;
@@ -75,6 +76,7 @@ void save_certificates(const std::string& path, const min_s_vps_tp& store, const
     c.vp_max = store.vp_max_mb;
     c.slices.assign(static_cast<std::size_t>(c.n_steps), 1);
     c.records = kept_records(store);
+    c.settings = settings;
     c.certified_epsilon = epsilon;
     for (std::size_t k = 0; k < certificates.size(); ++k)
         if (const std::optional<certificate_tp>& certificate = certificates[k];

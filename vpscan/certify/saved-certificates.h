@@ -24,9 +24,11 @@ const char* outcome_word(outcome_tp outcome);
 std::vector<std::optional<certificate_tp>> certificates_in(const checkpoint_tp& checkpoint, double epsilon,
                                                            std::int64_t box_limit);
 
-// Writes the finished scan of `store` and the certificates to `path`, as the
-// scan's checkpoint does (whole or not at all); throws checkpoint_error_tp.
+// Writes the finished scan of `store`, the run's settings and the
+// certificates to `path`, as the scan's checkpoint does (whole or not at
+// all); throws checkpoint_error_tp.
 void save_certificates(const std::string& path, const min_s_vps_tp& store, const std::string& version,
-                       double epsilon, const std::vector<std::optional<certificate_tp>>& certificates);
+                       const table_settings_tp& settings, double epsilon,
+                       const std::vector<std::optional<certificate_tp>>& certificates);
 
 }  // namespace certify

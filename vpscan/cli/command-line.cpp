@@ -211,6 +211,9 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
     options.refine = seen_refine || seen_certify;
     options.n_steps_given = seen_steps;
     options.n_bins_given = seen_bins;
+    options.digits_given = seen_digits;
+    options.threads_given = seen_threads;
+    options.every_given = seen_every;
     const bool compatible = options.chosen_arithmetic == arithmetic_tp::compatible;
     if (seen_refine && compatible)
         throw option_error_tp("--refine needs the accurate arithmetic, not --arithmetic " + arithmetic_word);

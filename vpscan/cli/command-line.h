@@ -60,6 +60,7 @@ struct scan_options_tp {
     std::optional<double> certify_seconds;  // --certify-seconds: a limit by the clock too
     std::string certify_seconds_text;        // as given, for the comment line
     bool n_steps_given = false, n_bins_given = false;  // by --steps, --bins
+    bool digits_given = false, threads_given = false, every_given = false;
     double vp_max = 1;       // --vp-max: the bins spread over vp from 0 to it
     std::string vp_max_text;  // as given, for the comment line; empty: not given
 

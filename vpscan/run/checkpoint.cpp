@@ -18,7 +18,9 @@
 
 namespace {
 
-constexpr const char* first_line = "vpscan checkpoint 1";
+constexpr const char* first_line = "vpscan checkpoint 2";
+// The format before the table's settings were kept; still read.
+constexpr const char* first_line_1 = "vpscan checkpoint 1";
 
 std::string system_reason() { return std::strerror(errno); }
 
@@ -46,7 +48,140 @@ std::int64_t whole(const std::string& text, const std::string& name)
     return std::stoll(text);
 }
 
+// A decimal number as the options take it, within [low, high].
+bool is_decimal(const std::string& text, double low, double high)
+{
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return !text.empty() && text.find_first_not_of("0123456789.eE+-") == std::string::npos
+           && end == text.c_str() + text.size() && value >= low && value <= high;
+}
+
+// The output's name on one line: a line feed as \n, a backslash as \\.
+std::string escaped(const std::string& name)
+{
+    std::string text;
+    for (const char c : name)
+        text += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return text;
+}
+
+std::string unescaped(const std::string& text)
+{
+    std::string name;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            name += text[i];
+            continue;
+        }
+        if (i + 1 == text.size() || (text[i + 1] != 'n' && text[i + 1] != '\\'))
+            throw checkpoint_error_tp("it is damaged (the output line)");
+        name += text[++i] == 'n' ? '\n' : '\\';
+    }
+    if (name.empty())
+        throw checkpoint_error_tp("it is damaged (the output line)");
+    return name;
+}
+
+std::string settings_text(const table_settings_tp& s)
+{
+    std::string text = "digits " + std::to_string(s.digits) + '\n';
+    if (s.refine)
+        text += "refine\n";
+    if (!s.certify.empty()) {
+        text += "certify " + s.certify + " boxes " + std::to_string(s.certify_boxes);
+        if (!s.certify_seconds.empty())
+            text += " seconds " + s.certify_seconds;
+        text += '\n';
+    }
+    if (!s.output.empty())
+        text += "output " + escaped(s.output) + '\n';
+    return text;
+}
+
+// "certify EPS boxes N [seconds S]", each value as the options take it.
+void parse_certify(const std::string& line, table_settings_tp& s)
+{
+    std::istringstream words(line.substr(8));
+    std::string epsilon, boxes_word, boxes, seconds_word, seconds, rest;
+    words >> epsilon >> boxes_word >> boxes >> seconds_word >> seconds >> rest;
+    const bool seconds_given = !seconds_word.empty();
+    if (!is_decimal(epsilon, min_certify_epsilon, max_certify_epsilon) || boxes_word != "boxes"
+        || (seconds_given && (seconds_word != "seconds" || !is_decimal(seconds, min_certify_seconds, max_certify_seconds)))
+        || !rest.empty())
+        throw checkpoint_error_tp("it is damaged (the certify line)");
+    s.certify_boxes = whole(boxes, "the certify line's boxes");
+    if (s.certify_boxes < min_certify_boxes || s.certify_boxes > max_certify_boxes)
+        throw checkpoint_error_tp("it is damaged (the certify line's boxes are out of range)");
+    s.certify = epsilon;
+    s.certify_seconds = seconds;
+}
+
+// The settings' lines, the first of them in `line`; the line after them
+// (the slices') left in `line`.
+void parse_settings(std::istream& in, table_settings_tp& s, std::string& line)
+{
+    if (line.rfind("digits ", 0) != 0)
+        throw checkpoint_error_tp("it is damaged (expected the digits line)");
+    const std::int64_t digits = whole(line.substr(7), "digits");
+    if (digits < min_digits || digits > max_digits)
+        throw checkpoint_error_tp("it is damaged (digits " + std::to_string(digits) + " is out of range)");
+    s.digits = static_cast<int>(digits);
+    next_line(in, line, "slices");
+    if (line == "refine") {
+        s.refine = true;
+        next_line(in, line, "slices");
+    }
+    if (line.rfind("certify ", 0) == 0) {
+        if (!s.refine)
+            throw checkpoint_error_tp("it is damaged (a certified run that is not refined)");
+        parse_certify(line, s);
+        next_line(in, line, "slices");
+    }
+    if (line.rfind("output ", 0) == 0) {
+        s.output = unescaped(line.substr(7));
+        next_line(in, line, "slices");
+    }
+}
+
+// Each setting of the table that this run states otherwise than the
+// checkpoint's run did, told to `differs`.
+template <typename differs_tp>
+void settings_differences(const checkpoint_tp& c, const table_settings_tp& s, const differs_tp& differs)
+{
+    const double asked = s.certify.empty() ? 0 : std::strtod(s.certify.c_str(), nullptr);
+    const table_settings_tp& kept = c.settings;
+    if (c.has_settings) {
+        if (kept.digits != s.digits)
+            differs(std::to_string(kept.digits) + " digits, not " + std::to_string(s.digits));
+        if (kept.refine && !s.refine)
+            differs("a refined table, not an unrefined one");
+        if (!kept.certify.empty() && s.certify.empty())
+            differs("certified to " + kept.certify + ", not uncertified");
+        else if (!kept.certify.empty() && std::strtod(kept.certify.c_str(), nullptr) != asked)
+            differs("certified to " + kept.certify + ", not to " + s.certify);
+        if (!kept.output.empty() && kept.output != s.output)
+            differs("the table to " + kept.output + ", not to " + s.output);
+    }
+    // Saved proofs hold for their EPS alone: a run of another, or of none,
+    // would drop them.
+    if (!c.certificates.empty() && c.certified_epsilon != asked && (!c.has_settings || kept.certify.empty()))
+        differs("proofs to " + shortest_decimal(c.certified_epsilon) + " saved, "
+                + (s.certify.empty() ? std::string("and this run certifies nothing") : "not to " + s.certify));
+}
+
 }  // namespace
+
+std::string shortest_decimal(double value)
+{
+    char text[40];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value)
+            break;
+    }
+    return text;
+}
 
 std::uint64_t fnv1a_64(const std::string& bytes)
 {
@@ -71,6 +206,7 @@ std::string checkpoint_text(const checkpoint_tp& c)
         std::snprintf(vp_max, sizeof vp_max, "vp-max %.17g\n", c.vp_max);
         text += vp_max;
     }
+    text += settings_text(c.settings);
     text += "slices ";
     for (std::uint8_t done : c.slices)
         text += done ? '1' : '0';
@@ -96,14 +232,16 @@ std::string checkpoint_text(const checkpoint_tp& c)
     return text + checksum;
 }
 
-// The lines before the slices: version, steps, bins, arithmetic and the
-// optional vp-max, into c; the line after them into slices_line.
+// The lines before the slices: version, steps, bins, arithmetic, the
+// optional vp-max and the table's settings, into c; the line after them
+// into slices_line.
 void parse_header(std::istream& in, checkpoint_tp& c, std::string& slices_line)
 {
     std::string line;
     next_line(in, line, "first");
-    if (line != first_line)
+    if (line != first_line && line != first_line_1)
         throw checkpoint_error_tp("it is not a vpscan checkpoint");
+    c.has_settings = line == first_line;
     c.version = field(in, "version");
     // Each count within what a run can have, checked before it is narrowed.
     const std::int64_t n_steps = whole(field(in, "steps"), "steps");
@@ -129,6 +267,8 @@ void parse_header(std::istream& in, checkpoint_tp& c, std::string& slices_line)
             throw checkpoint_error_tp("it is damaged (vp-max is not a number from 0.01 to 1)");
         next_line(in, slices_line, "slices");
     }
+    if (c.has_settings)
+        parse_settings(in, c.settings, slices_line);
 }
 
 namespace {
@@ -179,7 +319,7 @@ checkpoint_tp parse_checkpoint(const std::string& text)
 {
     // The checksum first: any flipped or missing byte before it shows there.
     const std::size_t checksum_at = text.rfind("checksum ");
-    if (text.rfind(first_line, 0) != 0)
+    if (text.rfind(first_line, 0) != 0 && text.rfind(first_line_1, 0) != 0)
         throw checkpoint_error_tp(text.empty() ? "it is empty" : "it is not a vpscan checkpoint");
     if (checksum_at == std::string::npos || text.back() != '\n'
         || (checksum_at > 0 && text[checksum_at - 1] != '\n'))
@@ -295,7 +435,8 @@ checkpoint_tp read_checkpoint_settings(const std::string& path)
 }
 
 void check_same_run(const checkpoint_tp& c, const std::string& version, std::int32_t n_steps,
-                    std::int32_t n_bins, arithmetic_tp arithmetic, double vp_max)
+                    std::int32_t n_bins, arithmetic_tp arithmetic, double vp_max,
+                    const table_settings_tp* settings)
 {
     // Every field that differs, in one line.
     std::string why;
@@ -316,6 +457,8 @@ void check_same_run(const checkpoint_tp& c, const std::string& version, std::int
         std::snprintf(text, sizeof text, "bins over vp up to %.17g, not %.17g", c.vp_max, vp_max);
         differs(text);
     }
+    if (settings)
+        settings_differences(c, *settings, differs);
     if (!why.empty())
         throw checkpoint_error_tp("it is of another run (" + why + ")");
 }

@@ -2,23 +2,33 @@
 // stopped by a wall-time limit, a preemption or a signal goes on where it
 // was. Written whole under a temporary name and renamed into place, with a
 // checksum; read back only when every line and the checksum agree and the
-// run is the same (grid, bins, arithmetic, version).
+// run is the same (grid, bins, arithmetic, version, and the settings that
+// shape its table).
 //
 // The file is text, one item a line:
-//   vpscan checkpoint 1
+//   vpscan checkpoint 2
 //   version 1.2.0
 //   steps 400
 //   bins 12000
 //   arithmetic accurate
 //   vp-max 0.0834             only where the bins do not spread over [0, 1]:
 //                             the value as %.17g writes it, read back exactly
+//   digits 17                 the table's significant digits
+//   refine                    only with --refine (or --certify)
+//   certify 1e-6 boxes 40000000 seconds 30
+//                             only with --certify: EPS as given, the box budget
+//                             of a bin, and the clock's limit where one was given
+//   output tables/run.txt     only with --output: the name as given, a line
+//                             feed written \n and a backslash doubled
 //   slices 0110...            one digit per slice, 1: done
 //   records 84                then that many lines "bin i_a_0 i_b_0 i_beta_0 i_beta_1 i_gamma_0 i_gamma_1"
 //   certified 1e-06 3         only after --certify has proven bins: its EPS (%.17g) and
 //                             that many lines "bin outcome s_lower boxes", the outcome
-//                             one of certified, not-within, out-of-time, refuted and
-//                             s_lower as %a writes it
+//                             one of certified, not-within, out-of-time, refuted,
+//                             out-of-boxes and s_lower as %a writes it
 //   checksum 0123456789abcdef FNV-1a (64 bits) of every byte before this line
+// A checkpoint of format 1 (the same without the settings' lines) is read
+// too: its run's settings are then the command line's.
 #pragma once
 
 #include "vpscan/arithmetic.h"
@@ -42,6 +52,19 @@ struct checkpoint_certificate_tp {
 inline constexpr const char* checkpoint_outcomes[] = {"certified", "not-within", "out-of-time", "refuted",
                                                       "out-of-boxes"};
 
+// The settings besides the grid that shape a run's table, so that a resumed
+// run writes the table of the uninterrupted one.
+struct table_settings_tp {
+    int digits = 6;
+    bool refine = false;
+    std::string certify;           // --certify's EPS as given; empty: none
+    std::int64_t certify_boxes = 0;
+    std::string certify_seconds;   // as given; empty: no limit by the clock
+    std::string output;            // --output's name; empty: standard output
+
+    friend bool operator==(const table_settings_tp&, const table_settings_tp&) = default;
+};
+
 struct checkpoint_tp {
     std::string version;
     std::int32_t n_steps = 0;
@@ -50,6 +73,8 @@ struct checkpoint_tp {
     double vp_max = 1;  // the bins over [0, vp_max]
     std::vector<std::uint8_t> slices;  // one per slice, 1: done
     std::vector<kept_record_tp> records;
+    bool has_settings = true;  // false: format 1, which keeps none
+    table_settings_tp settings;
     double certified_epsilon = 0;  // 0: no certificates
     std::vector<checkpoint_certificate_tp> certificates;
 };
@@ -79,10 +104,18 @@ checkpoint_tp read_checkpoint(const std::string& path);
 // the whole. Throws checkpoint_error_tp.
 checkpoint_tp read_checkpoint_settings(const std::string& path);
 
-// Refuses (checkpoint_error_tp) a checkpoint of another run.
+// Refuses (checkpoint_error_tp) a checkpoint of another run, naming every
+// field that differs. With `settings`, those of the table too: a refinement
+// or a certification may be added to a run that had none, an output file
+// named where it had none, and the certification's budget changed (the
+// proofs it gives alike are kept); any other difference is another run, and
+// so are saved proofs of another EPS (which this run would drop).
 void check_same_run(const checkpoint_tp& checkpoint, const std::string& version,
                     std::int32_t n_steps, std::int32_t n_bins, arithmetic_tp arithmetic,
-                    double vp_max = 1);
+                    double vp_max = 1, const table_settings_tp* settings = nullptr);
+
+// The fewest significant digits that read back as `value` (%g).
+std::string shortest_decimal(double value);
 
 // FNV-1a, 64 bits.
 std::uint64_t fnv1a_64(const std::string& bytes);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "vpscan/cli/command-line.h"
+#include "vpscan/run/checkpoint.h"
 #include "vpscan/run/done-slices.h"
 
 #include <chrono>
@@ -31,16 +32,27 @@ public:
 
 private:
     using clock_tp = std::chrono::steady_clock;
-    const std::string path_mb, version_mb;
+    const std::string path_mb, version_mb, resume_command_mb;
+    const table_settings_tp settings_mb;
     const clock_tp::duration every_mb;
     clock_tp::time_point last_mb;
 };
 
-// Before the run, with --resume: the steps, bins and arithmetic that the
-// command line does not give are the checkpoint's; a file named by both
-// --checkpoint and --resume that does not exist yet starts the run afresh
-// (said on standard error where `speak`). A checkpoint that cannot be read
-// is left for prepare() to report.
+// The settings of the options that shape the table, as a checkpoint keeps them.
+table_settings_tp table_settings_of(const scan_options_tp& options);
+
+// The command that goes on from the run's checkpoint after a stop: "vpscan
+// --resume FILE --checkpoint FILE", with the threads and the checkpoints'
+// interval where given (each word quoted for a shell where it needs it).
+std::string resume_command(const scan_options_tp& options);
+
+// Before the run, with --resume: every setting of the run and of its table
+// that the command line does not give is the checkpoint's (steps, bins,
+// arithmetic, vp-max, digits, refinement, certification and its budget,
+// output); a file named by both --checkpoint and --resume that does not
+// exist yet starts the run afresh (said on standard error where `speak`). A
+// checkpoint that cannot be read is left for prepare() to report. Throws
+// option_error_tp for a budget given to a resumed run that certifies nothing.
 void settle_resume(scan_options_tp& options, bool speak);
 
 // Resumes (when asked) and writes the first checkpoint (when kept and
