@@ -15,12 +15,12 @@ if(QAVRIN_BUILD_PROGRAMS)
   # share/qavrin-toolkit/plots, where they look when it is not beside them.
   install(PROGRAMS ${PROJECT_SOURCE_DIR}/plots/vpscan-frontier ${PROJECT_SOURCE_DIR}/plots/rcrdtable-lines
                    ${PROJECT_SOURCE_DIR}/plots/vpscan-convergence ${PROJECT_SOURCE_DIR}/plots/vpscan-refined ${PROJECT_SOURCE_DIR}/plots/vpscan-certified
-                   ${PROJECT_SOURCE_DIR}/plots/rcrdtable-blocking
+                   ${PROJECT_SOURCE_DIR}/plots/vpscan-configuration ${PROJECT_SOURCE_DIR}/plots/rcrdtable-blocking
           DESTINATION bin)
   install(FILES ${PROJECT_SOURCE_DIR}/plots/plot-common.sh ${PROJECT_SOURCE_DIR}/plots/block-summary.awk
                 ${PROJECT_SOURCE_DIR}/plots/vpscan-frontier.gp ${PROJECT_SOURCE_DIR}/plots/rcrdtable-lines.gp
                 ${PROJECT_SOURCE_DIR}/plots/vpscan-convergence.gp ${PROJECT_SOURCE_DIR}/plots/vpscan-refined.gp ${PROJECT_SOURCE_DIR}/plots/vpscan-certified.gp
-                ${PROJECT_SOURCE_DIR}/plots/rcrdtable-blocking.gp
+                ${PROJECT_SOURCE_DIR}/plots/vpscan-configuration.gp ${PROJECT_SOURCE_DIR}/plots/rcrdtable-blocking.gp
           DESTINATION share/qavrin-toolkit/plots)
 endif()
 

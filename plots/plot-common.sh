@@ -101,3 +101,23 @@ picture_size() {
 positive_number() {
   [[ "$1" =~ ^([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$ ]] && awk -v x="$1" 'BEGIN { exit !(x + 0 > 0) }'
 }
+
+# The fields of a vpscan table's rows, as its header line names them: 12 in
+# a certified table (s_lower after s), else 11. The amplitudes and parameters
+# are the last eight in both, vp and s the second and third.
+vpscan_fields() {  # TABLE
+  awk '/^# entry vp s / { fields = $5 == "s_lower" ? 12 : 11; exit } END { print fields ? fields : 11 }' < "$1"
+}
+
+# The floor at which a picture of gaps on a log scale draws the gaps of zero
+# or below (1e-15 and less: the figures' own rounding), marked apart: a
+# decade under the least gap drawn, or 1e-16 without one. SERIES holds
+# gnuplot blocks apart by two blank lines, the gap the third column ("-":
+# none) of blocks FIRST to LAST. Printed with a point in its mantissa, which
+# gnuplot's number syntax needs.
+gap_floor() {  # SERIES FIRST LAST
+  awk -F '\t' -v first="$2" -v last="$3" '
+      /^$/ { if (++blank % 2 == 0) block++; next }
+      block >= first && block <= last && $3 != "-" && $3 + 0 > 1e-15 && (least == "" || $3 + 0 < least) { least = $3 + 0 }
+      END { printf "%.1e\n", least == "" ? 1e-16 : 10 ^ (int(log(least) / log(10) + 100) - 100 - 1) }' "$1"
+}

@@ -109,7 +109,7 @@ refined_refusal 2 "unknown option: --colour" "$work/refined-10.table" "$work/gri
 
 # The certified frontier: a small certified table drawn, and its refusals.
 "$vpscan" --steps 20 --bins 3 --vp-max 0.03 --certify 1e-3 > "$work/certified.table" 2>/dev/null
-expect_png vpscan-certified 1000x900 "$work/certified.table"
+expect_png vpscan-certified 1000x1200 "$work/certified.table"
 expect_png vpscan-certified 500x400 "$work/certified.table" --size 500x400 --title "three bins"
 expect_refusal vpscan-certified 1 "not a table of vpscan --certify" "$work/refined-10.table" "$work/out/p.png"
 head -n 2 "$work/certified.table" > "$work/certified-header.table"
@@ -117,6 +117,73 @@ expect_refusal vpscan-certified 1 "holds no data" "$work/certified-header.table"
 { head -n 2 "$work/certified.table"; printf '0\t0.1\t0.2\n'; } > "$work/certified-short.table"
 expect_refusal vpscan-certified 1 "line 3 has 3 tab-separated fields, not the 12 of a certified table" \
   "$work/certified-short.table" "$work/out/p.png"
+
+# Every vpscan picture takes a refined and a certified table (12 columns,
+# s_lower after s) as it takes a grid's: a certified table with its last
+# comment line (a budget too short for the top bin) and one without.
+"$vpscan" --steps 10 --bins 4 --vp-max 0.0834 --certify 1e-3 --certify-seconds 0.1 --digits 17 \
+  > "$work/certified-top.table" 2>/dev/null
+tail -n 1 "$work/certified-top.table" | grep -q '^# ' || fail "the certified table has no last comment line"
+for table in "$work/refined-10.table" "$work/certified.table" "$work/certified-top.table"; do
+  expect_png vpscan-frontier 1000x1100 "$table"
+  expect_png vpscan-convergence 1000x700 "$table"
+  expect_png vpscan-configuration 1000x1300 "$table"
+  # Beside itself as a grid: every gap zero, drawn at the floor.
+  rm -rf "$work/out" && mkdir "$work/out"
+  "$source_dir/plots/vpscan-refined" "$table" "$table" "$work/out/refined.png" \
+    || fail "vpscan-refined of $table"
+  [ "$(ls -A "$work/out")" = refined.png ] || fail "vpscan-refined of $table: left behind: $(ls -A "$work/out")"
+  rm -rf "$work/out" && mkdir "$work/out"
+  "$source_dir/plots/vpscan-convergence" "$work/grid-10.table" "$table" "$work/out/c.png" \
+    || fail "vpscan-convergence of a grid above $table"
+done
+expect_png vpscan-certified 1000x1200 "$work/certified-top.table"
+rm -rf "$work/out" && mkdir "$work/out"
+# One table's gaps above itself are all zero: drawn at the floor, no failure.
+"$source_dir/plots/vpscan-convergence" "$work/grid-10.table" "$work/grid-10.table" "$work/out/zero.png" \
+  || fail "vpscan-convergence of gaps all zero"
+# A certified table's rows are 12 fields; one of 11 among them is refused.
+{ head -n 3 "$work/certified.table"; sed -n 3p "$work/certified.table" | cut -f 1-11; } > "$work/certified-mixed.table"
+expect_refusal vpscan-frontier 1 "line 4 has 11 tab-separated fields, not 12" "$work/certified-mixed.table" "$work/out/p.png"
+
+# The optimal configuration: every row drawn has the s and vp of its table
+# row (the figures of the form drawn, by vpscan --evaluate, against the
+# table's), its family is named, and the structure measured is written.
+"$vpscan" --refine --digits 17 > "$work/refined-fine.table" 2>/dev/null
+for table in "$work/refined-fine.table" "$work/certified-top.table"; do
+  rm -rf "$work/out" && mkdir "$work/out"
+  "$source_dir/plots/vpscan-configuration" "$table" "$work/out/c.png" --values "$work/configuration.values" \
+    || { fail "vpscan-configuration --values of $table"; continue; }
+  [ "$(ls -A "$work/out")" = c.png ] || fail "vpscan-configuration: left behind: $(ls -A "$work/out")"
+  cut -f 4- "$work/configuration.values" | "$vpscan" --evaluate --digits 17 > "$work/configuration.figures" 2>&1 \
+    || fail "vpscan --evaluate of the configurations drawn: $(head -2 "$work/configuration.figures")"
+  awk -F '\t' '
+      FILENAME == ARGV[1] { if ($0 !~ /^#/) { vp[++n] = $2; s[n] = $3 } next }
+      FILENAME == ARGV[2] { if ($0 !~ /^#/) { family[++m] = $3; a0[m] = $4; b0[m] = $6; z0[m] = $8 } next }
+      !/^#/ { k++; if (($2 - vp[k]) ^ 2 > 1e-28 || ($3 - s[k]) ^ 2 > 1e-28) { print "row " k ": vp " $2 ", s " $3 " but the table has " vp[k] ", " s[k]; bad = 1 } }
+      END {
+        if (k != n || m != n) { print k " figures and " m " rows drawn for " n " rows"; bad = 1 }
+        for (i = 1; i <= m; i++) {
+          if (family[i] !~ /^(equal-gamma|crossed|equal-index)$/) { print "row " i ": family " family[i]; bad = 1 }
+          if (family[i] != "equal-index" && (z0[i] > 0.5 + 1e-6 || a0[i] > b0[i])) { print "row " i ": not drawn in its form"; bad = 1 }
+        }
+        exit bad
+      }' "$table" "$work/configuration.values" "$work/configuration.figures" \
+    || fail "vpscan-configuration of $table: the rows drawn are not the table's"
+  grep -q '^# largest |a_0^2 + b_0^2 - 1|: ' "$work/configuration.values" \
+    || fail "vpscan-configuration: no measure of a_0^2 + b_0^2"
+done
+# On the fixed grid's refined table beta and gamma reach 1/2 at vp = 0.0155.
+"$source_dir/plots/vpscan-configuration" "$work/refined-fine.table" "$work/out/c.png" --values "$work/fine.values" \
+  || fail "vpscan-configuration of the refined table"
+awk '/^# beta_0, beta_1, gamma within .* of 1\/2 from vp = / {
+       v = $0; sub(/.* from vp = /, "", v); v += 0; found = 1
+       if (v < 0.0145 || v > 0.0165) { print "from vp = " v; bad = 1 } }
+     END { exit bad || !found }' "$work/fine.values" || fail "vpscan-configuration: beta and gamma not 1/2 from vp = 0.0155"
+expect_refusal vpscan-configuration 1 "not a table of vpscan --refine" "$work/grid-10.table" "$work/out/p.png"
+printf '# vpscan 1.2.0, 10 steps, 4 bins, accurate arithmetic, refined\n# entry vp s a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1\n0\t0.01\t0.04\t0.5\t0.5\t0.1\t0.2\t0.3\t0.3\t0.2\t0.7\n' \
+  > "$work/no-family.table"
+expect_refusal vpscan-configuration 1 "line 3 is of none of the three families" "$work/no-family.table" "$work/out/p.png"
 
 # Input that cannot make a picture: status 1.
 : > "$work/empty.table"
@@ -126,10 +193,11 @@ printf '0.5 0.25 \n0.5 abc \n' > "$work/word.table"
 printf '# header\n0\t0.1\t0.2\n' > "$work/short-rows.table"
 echo "a file" > "$work/a-file"
 png="$work/out/picture.png"
-for script in vpscan-frontier rcrdtable-lines vpscan-convergence vpscan-certified; do
+for script in vpscan-frontier rcrdtable-lines vpscan-convergence vpscan-certified vpscan-configuration; do
   good="$work/many.table"
   [ "$script" = rcrdtable-lines ] || good="$work/small.table"
   [ "$script" != vpscan-certified ] || good="$work/certified.table"
+  [ "$script" != vpscan-configuration ] || good="$work/refined-10.table"
   expect_refusal "$script" 1 "no such table: $work/no-such-file" "$work/no-such-file" "$png"
   expect_refusal "$script" 1 "holds no data" "$work/empty.table" "$png"
   expect_refusal "$script" 1 "no such folder for the picture: $work/no-such-folder" "$good" "$work/no-such-folder/p.png"
@@ -252,6 +320,17 @@ awk -v n=50000 'function off(x, want, by) { return x < want / by || x > want * b
     if (off(at512[ARGV[2]], base, 1.5)) { print "white noise, 512 records a block: " at512[ARGV[2]] " not about " base; bad = 1 }
     exit bad
   }' "$work/ar.values" "$work/white.values" || fail "rcrdtable-blocking: the standard errors are off"
+# Each standard error's own uncertainty, the fourth column: for uncorrelated
+# records the standard errors of every block size scatter about the true
+# 0.1 / sqrt(n) by about it (a standard deviation of blocks - 1 degrees of
+# freedom is off by 1 / sqrt(2 (blocks - 1)) of itself), so each lies within
+# four of it, and it is that share of the true value.
+awk -v n=50000 '
+  { base = 0.1 / sqrt(n); want = base / sqrt(2 * ($2 - 1))
+    if (NF != 4) { print "block size " $1 ": " NF " columns"; bad = 1; next }
+    if ($4 < want / 1.2 || $4 > want * 1.2) { print "block size " $1 ": uncertainty " $4 ", not about " want; bad = 1 }
+    if (($3 - base) ^ 2 > 16 * $4 ^ 2) { print "block size " $1 ": " $3 " more than four uncertainties from " base; bad = 1 } }
+  END { exit bad }' "$work/white.values" || fail "rcrdtable-blocking: the standard errors' uncertainties are off"
 printf 'header\n1 2 3 4\n' > "$work/short.rcrd"
 err=$("$source_dir/plots/rcrdtable-blocking" "$work/short.rcrd" "$work/out/p.png" 2>&1) && fail "rcrdtable-blocking took 1 record"
 [[ "$err" == "rcrdtable-blocking: 1 records: a blocking analysis needs at least 32"* ]] || fail "rcrdtable-blocking, too short: \"$err\""
@@ -262,7 +341,7 @@ err=$("$source_dir/plots/rcrdtable-blocking" "$work/word.rcrd" "$work/out/p.png"
 white.png" ] || fail "rcrdtable-blocking: left behind: $(ls -A "$work/out")"
 
 # --help is the usage, status 0.
-for script in vpscan-frontier rcrdtable-lines vpscan-convergence vpscan-certified; do
+for script in vpscan-frontier rcrdtable-lines vpscan-convergence vpscan-certified vpscan-configuration; do
   "$source_dir/plots/$script" --help | grep "^usage: $script TABLE" >/dev/null || fail "$script --help"
 done
 "$source_dir/plots/rcrdtable-blocking" --help | grep "^usage: rcrdtable-blocking RCRD" >/dev/null || fail "rcrdtable-blocking --help"
