@@ -6,6 +6,7 @@
 // to fail.
 #include "vpscan/certify/certify-rows.h"
 #include "vpscan/certify/convexity.h"
+#include "vpscan/certify/surface.h"
 #include "vpscan/frontier/refine.h"
 #include "vpscan/min-s-vps.h"
 
@@ -136,6 +137,43 @@ TEST(convex_leaves, refused_around_two_minimisers)
     for (std::size_t j = 0; j < 4; ++j)
         box[j] = {std::min(b.x0[j], image[j]) - 1e-3, std::max(b.x0[j], image[j]) + 1e-3};
     EXPECT_FALSE(convex_over(*b.convexity, box));
+}
+
+}  // namespace
+
+namespace {
+
+// Across the surface theta_a = theta_b, phi_0 = phi_1: where the test passes,
+// MPFR's s* is >= 0 at random points of the box (and 0 on the surface, so a
+// bound of 1e-15 would be false); a box far from the surface is refused.
+TEST(surface_leaves, hold_against_mpfr)
+{
+    std::mt19937_64 random(31);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int passed = 0, negative = 0, on_surface_positive = 0;
+    for (int i = 0; i < 40; ++i) {
+        const double t = 0.1 + 1.2 * unit(random), f = 0.1 + 1.3 * unit(random), w = 0.003;
+        const certify::box_tp box{interval_tp{t - w, t + w}, {t - w / 2, t + w}, {f - w, f + w / 3}, {f - w, f + w}};
+        if (!certify::nonnegative_across_surface(box))
+            continue;
+        ++passed;
+        for (int p = 0; p < 50; ++p) {
+            number_tp u[4];
+            for (std::size_t j = 0; j < 4; ++j)
+                u[j] = number_tp(box[j].lo + unit(random) * box[j].width());
+            if (p == 0)  // a point of the surface in the box
+                u[1] = u[0], u[3] = u[2];
+            const number_tp s = reduced_oracle::exact_reduced(u).s;
+            // 512 bits cancel to about 1e-154 on the surface itself.
+            negative += mpfr_cmp_d(s.get(), -1e-100) < 0;
+            if (p == 0)
+                on_surface_positive += mpfr_cmp_d(s.get(), 1e-15) >= 0;
+        }
+    }
+    EXPECT_GT(passed, 20);
+    EXPECT_EQ(negative, 0);
+    EXPECT_EQ(on_surface_positive, 0) << "s* vanishes on the surface: a bound above 0 would be false";
+    EXPECT_FALSE(certify::nonnegative_across_surface({interval_tp{0.3, 0.31}, {0.6, 0.61}, {0.5, 0.51}, {0.9, 0.91}}));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(certify_program, refused_before_any_work)
     const struct {
         std::string command, message;
     } cases[] = {
-        {"--certify 0", "vpscan: --certify: 0 is out of range (1e-12 to 1)"},
+        {"--certify 0", "vpscan: --certify: 0 is out of range (1e-15 to 1)"},
         {"--certify x", "vpscan: --certify: 'x' is not a decimal number"},
         {"--certify", "vpscan: --certify needs a value"},
         {"--certify-seconds 5", "vpscan: --certify-seconds needs --certify"},

@@ -3,6 +3,7 @@
 #include "vpscan/certify/convexity.h"
 #include "vpscan/certify/enclosures.h"
 #include "vpscan/certify/interval.h"
+#include "vpscan/certify/surface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,9 @@ constexpr double smallest_side = 0x1p-44;
 // interval Hessians are too wide to pass, and each try costs about as much
 // as twenty boxes' first-order bounds.
 constexpr double convex_try_width = 0x1p-7;
+// Likewise for the test across the surface where s* vanishes, whose
+// Hessian is over a larger box but only needs the second derivative across it.
+constexpr double surface_try_width = 0x1p-3;
 // How often the clock and the stop flag are looked at (the box budget is
 // looked at before every box).
 constexpr std::int64_t boxes_between_looks = 256;
@@ -104,6 +108,14 @@ public:
         outer_high_mb = next_up(static_cast<double>(claim.vp_high + bin_margin));
         inner_low_mb = next_up(static_cast<double>(claim.vp_low + bin_margin));
         inner_high_mb = next_down(static_cast<double>(claim.vp_high - bin_margin));
+        // The chord from the bin's upper end to vp = 1/12, where s* vanishes
+        // (on the surface theta_a = theta_b, phi_0 = phi_1): near that surface
+        // s* >= c (1/12 - vp) for c up to the frontier's slope at the top,
+        // which is steeper than the chord where the frontier is concave, so
+        // this multiplier closes the boxes between the bin and the surface,
+        // which the refined point's tangent leaves open.
+        const double to_top = static_cast<double>(1.0L / 12 - claim.vp_high);
+        chord_lambda_mb = to_top > 0 && claim.s_upper > 0 ? claim.s_upper / to_top : 0;
         if (claim.point)
             convexity_mb = convexity_tp::for_bin(fundamental_image(*claim.point), claim.lambda, outer_low_mb,
                                                  outer_high_mb);
@@ -119,6 +131,16 @@ public:
             return false;
         for (const interval_tp& side : box)
             if (side.width() > convex_try_width)
+                return false;
+        return true;
+    }
+
+    bool worth_a_surface_test(const box_tp& box) const
+    {
+        if (!claim_mb.nonnegative)
+            return false;
+        for (const interval_tp& side : box)
+            if (side.width() > surface_try_width)
                 return false;
         return true;
     }
@@ -169,7 +191,7 @@ public:
         }
         double bound = std::max(e.s.lo, mean_value(c.s, e.ds, offset).lo);
         const double v_top = std::min(outer_high_mb, vp.hi);
-        const double lambdas[2] = {claim_mb.lambda, local_lambda(e)};
+        const double lambdas[3] = {claim_mb.lambda, local_lambda(e), chord_lambda_mb};
         std::array<interval_tp, 4> split_gradient = e.ds;
         for (const double lambda : lambdas) {
             if (!(lambda > 0))
@@ -234,6 +256,7 @@ private:
 
     bin_claim_tp claim_mb;
     std::optional<convexity_tp> convexity_mb;
+    double chord_lambda_mb = 0;
     double drop_at_mb, refute_below_mb;
     double outer_low_mb, outer_high_mb, inner_low_mb, inner_high_mb;
 };
@@ -369,6 +392,11 @@ certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget, b
                     continue;
                 }
             }
+        }
+        if (search.worth_a_surface_test(current.box) && nonnegative_across_surface(current.box)) {
+            recorder.leaf(leaf_reason_tp::surface, 0);
+            drop(0);
+            continue;
         }
         const box_tp& box = current.box;
         std::size_t split = e.split;

@@ -47,6 +47,10 @@ struct bin_claim_tp {
     // The refined point's angles (frontier/reduced-problem.h), where the
     // second-order leaves are built; none: first-order bounds only.
     std::optional<std::array<double, 4>> point = std::nullopt;
+    // The bin that holds vp = 1/12 (U = 0, the equal-index family's value
+    // there): prove s* >= 0 itself, boxes dropped at bound 0 and near the
+    // surface where s* vanishes by surface.h.
+    bool nonnegative = false;
 };
 
 enum class outcome_tp {

@@ -28,6 +28,14 @@ bin_claim_tp claim_of(const frontier::row_tp& row, const frontier::bin_range_tp&
     bin_claim_tp claim{range.low, range.high, row.s, epsilon, multiplier_of(row)};
     if (row.family != frontier::family_tp::equal_index)
         claim.point = frontier::angles_of(row.family, row.c);
+    // The bin of vp = 1/12 holds the equal-index family's s = 0 at vp = 1/12
+    // exactly (a_0 = b_0 = 0, a_1 = b_1 = 1, beta_1 = gamma_1): its least s
+    // over the families is at most 0, and its row's doubles, a rounding off
+    // the family, give about -5e-17. Its proof is that s* >= 0 in the bin.
+    if (range.low <= 1.0L / 12 && 1.0L / 12 < range.high) {
+        claim.s_upper = 0;
+        claim.nonnegative = true;
+    }
     return claim;
 }
 

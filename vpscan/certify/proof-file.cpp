@@ -41,6 +41,7 @@ void append_node(std::string& text, const proof_node_tp& n, const box_tp& box)
         append(text, "C %a %a %a %a %a %a %a\n", n.lambda, n.mu, n.x0[0], n.x0[1], n.x0[2], n.x0[3], n.bound);
         break;
     case leaf_reason_tp::open: append(text, "O %a %a\n", n.lambda, n.bound); break;
+    case leaf_reason_tp::surface: text += "Z\n"; break;
     }
 }
 
