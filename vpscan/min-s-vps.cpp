@@ -85,8 +85,8 @@ void min_s_vps_tp::output() const
 }
 
 void write_table_line(std::ostream& out, std::int64_t k, double vp, double s,
-                      const s_vp_tp::pair_tp& a, const s_vp_tp::pair_tp& b,
-                      const s_vp_tp::pair_tp& beta, const s_vp_tp::pair_tp& gamma)
+                      const pair_tp& a, const pair_tp& b,
+                      const pair_tp& beta, const pair_tp& gamma)
 {
     out << k << '\t' << vp << '\t' << s << '\t' << a[0] << '\t' << a[1] << '\t' << b[0] << '\t'
         << b[1] << '\t' << beta[0] << '\t' << beta[1] << '\t' << gamma[0] << '\t' << gamma[1]

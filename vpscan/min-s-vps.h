@@ -78,5 +78,5 @@ long double bin_factor(std::size_t bin_count, double vp_max);
 inline constexpr const char* table_header =
     "# entry vp s a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1\n";
 void write_table_line(std::ostream& out, std::int64_t k, double vp, double s,
-                      const s_vp_tp::pair_tp& a, const s_vp_tp::pair_tp& b,
-                      const s_vp_tp::pair_tp& beta, const s_vp_tp::pair_tp& gamma);
+                      const pair_tp& a, const pair_tp& b,
+                      const pair_tp& beta, const pair_tp& gamma);

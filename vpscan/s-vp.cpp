@@ -21,12 +21,11 @@ double ratio(std::int32_t i, std::int32_t i_max)
     return static_cast<double>(static_cast<ld>(i) / i_max);
 }
 
-double complement_root(std::int32_t i, std::int32_t i_max)
+double complement_root(ld q, root_argument_tp argument)
 {
-    // The square is of the unrounded quotient; the root's argument is
-    // rounded to double as the FPU takes it.
-    const ld q = static_cast<ld>(i) / i_max;
-    return static_cast<double>(sqrtl(as_double(1 - q * q)));
+    const ld difference = 1 - q * q;
+    return static_cast<double>(
+        sqrtl(argument == root_argument_tp::as_double ? as_double(difference) : difference));
 }
 
 P_rule_tp P_rule(bool equal_index, bool a_zero, bool b_zero)

@@ -22,9 +22,11 @@ inline constexpr double one_third = 0.3333333333333333;
 //   crossed      (all others):                a_1 = sqrt(1 - q_b^2), b_1 = sqrt(1 - q_a^2)
 //
 // Domain: i_max >= 1 and every index in 0 ... i_max. Nothing is checked.
+// A quantity of each branch: an amplitude, a parameter, a branch term.
+using pair_tp = std::array<double, 2>;  // indexed by the branch number m
+
 class s_vp_tp {
 public:
-    using pair_tp = std::array<double, 2>;  // indexed by the branch number m
 
     std::int32_t i_max_mb;
     std::int32_t i_a_0_mb;
@@ -65,10 +67,23 @@ public:
 // stores.
 namespace branch {
 
-// i / i_max and sqrt(1 - (i / i_max)^2), the quotient kept extended until
-// stored: the amplitudes and parameters exactly as the record stores them.
+// i / i_max, the quotient rounded once to double: the amplitudes and
+// parameters exactly as the record stores them.
 double ratio(std::int32_t i, std::int32_t i_max);
-double complement_root(std::int32_t i, std::int32_t i_max);
+
+// sqrt(1 - q^2), the branch-1 amplitude of a branch-0 one, for q in [0, 1]:
+// the square and the difference in extended precision, the root rounded
+// once to double. The grid hands the root its argument as the FPU takes a
+// library function's, rounded to double (as_double); any other
+// configuration (the continuous families) keeps it extended.
+enum class root_argument_tp { as_double, extended };
+double complement_root(long double q, root_argument_tp argument);
+// The grid's: q = i / i_max unrounded, the argument as_double, exactly as
+// the record stores a_1 and b_1.
+inline double complement_root(std::int32_t i, std::int32_t i_max)
+{
+    return complement_root(static_cast<long double>(i) / i_max, root_argument_tp::as_double);
+}
 
 // Which formula gives the branch term: a_m = b_m, a_m = 0, b_m = 0, or none
 // of these (tested in this order).

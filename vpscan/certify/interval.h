@@ -7,25 +7,18 @@
 // contract (the build has -ffp-contract=off).
 #pragma once
 
+#include "vpscan/next-double.h"
+
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 namespace certify {
 
-// The next double above x (x itself for +inf and NaN).
-inline double next_up(double x)
-{
-    if (!(x < std::numeric_limits<double>::infinity()))
-        return x;
-    if (x == 0)
-        return std::numeric_limits<double>::denorm_min();
-    const auto bits = std::bit_cast<std::uint64_t>(x);
-    return std::bit_cast<double>(x > 0 ? bits + 1 : bits - 1);
-}
-inline double next_down(double x) { return -next_up(-x); }
+// The neighbouring doubles (vpscan/next-double.h), by their certify:: names too.
+using ::next_down;
+using ::next_up;
 
 struct interval_tp {
     double lo, hi;

@@ -12,6 +12,10 @@ using ld = long double;
 
 bool unit(double v) { return v >= 0 && v <= 1; }  // false for NaN
 
+// A family member's branch-1 amplitudes come from its doubles, the root's
+// argument kept extended (the grid's own rounding is for the grid's ratios).
+constexpr auto extended = branch::root_argument_tp::extended;
+
 // g + h = 1 exactly, for g, h in [0, 1]: 1 - v is exact for v in [1/2, 1]
 // (Sterbenz), so the larger one decides.
 bool sum_is_one(double g, double h)
@@ -61,11 +65,6 @@ const char* family_name(family_tp family)
     return "?";
 }
 
-double complement_root(double q)
-{
-    const ld Q = q;
-    return static_cast<double>(sqrtl(1 - Q * Q));
-}
 
 configuration_tp member_of(family_tp family, double a_0, double b_0, double beta_0,
                            double beta_1, double gamma_0)
@@ -74,19 +73,19 @@ configuration_tp member_of(family_tp family, double a_0, double b_0, double beta
     c.beta = {beta_0, beta_1};
     switch (family) {
     case family_tp::equal_index: {
-        const double root = complement_root(a_0);
+        const double root = branch::complement_root(a_0, extended);
         c.a = c.b = {a_0, root};
         c.gamma = {gamma_0, gamma_0};
         break;
     }
     case family_tp::equal_gamma:
-        c.a = {a_0, complement_root(a_0)};
-        c.b = {b_0, complement_root(b_0)};
+        c.a = {a_0, branch::complement_root(a_0, extended)};
+        c.b = {b_0, branch::complement_root(b_0, extended)};
         c.gamma = {gamma_0, gamma_0};
         break;
     case family_tp::crossed:
-        c.a = {a_0, complement_root(b_0)};
-        c.b = {b_0, complement_root(a_0)};
+        c.a = {a_0, branch::complement_root(b_0, extended)};
+        c.b = {b_0, branch::complement_root(a_0, extended)};
         c.gamma = {gamma_0, 1 - gamma_0};
         break;
     }
@@ -97,12 +96,14 @@ bool is_member(family_tp family, const configuration_tp& c)
 {
     switch (family) {
     case family_tp::equal_index:
-        return c.a == c.b && c.a[1] == complement_root(c.a[0]);
+        return c.a == c.b && c.a[1] == branch::complement_root(c.a[0], extended);
     case family_tp::equal_gamma:
-        return c.a[1] == complement_root(c.a[0]) && c.b[1] == complement_root(c.b[0])
+        return c.a[1] == branch::complement_root(c.a[0], extended)
+               && c.b[1] == branch::complement_root(c.b[0], extended)
                && c.gamma[1] == c.gamma[0];
     case family_tp::crossed:
-        return c.a[1] == complement_root(c.b[0]) && c.b[1] == complement_root(c.a[0])
+        return c.a[1] == branch::complement_root(c.b[0], extended)
+               && c.b[1] == branch::complement_root(c.a[0], extended)
                && sum_is_one(c.gamma[0], c.gamma[1]);
     }
     return false;

@@ -3,11 +3,9 @@
 // branch-term rule decided on the doubles themselves.
 #pragma once
 
-#include <array>
+#include "vpscan/s-vp.h"
 
 namespace frontier {
-
-using pair_tp = std::array<double, 2>;  // indexed by the branch number m
 
 // The eight doubles of a configuration, in the table's column order.
 struct configuration_tp {
@@ -36,10 +34,6 @@ figures_tp figures_of(const configuration_tp& c);
 //   crossed:     a_1 = sqrt(1 - b_0^2), b_1 = sqrt(1 - a_0^2), gamma_1 = 1 - gamma_0.
 enum class family_tp { equal_index, equal_gamma, crossed };
 const char* family_name(family_tp family);
-
-// sqrt(1 - q^2) as the grid forms a branch-1 amplitude: the square and the
-// difference in extended precision, the root rounded once to double.
-double complement_root(double q);
 
 // The configuration of a family with branch-0 amplitudes a_0, b_0, betas and
 // gamma_0 (equal-index: b_0 is taken as a_0, gamma_1 as gamma_0).

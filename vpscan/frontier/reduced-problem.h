@@ -41,7 +41,7 @@ reduced_point_tp reduced_at(const angles_tp& u);
 angles_tp angles_of(family_tp family, const configuration_tp& c);
 
 // The configuration of the family at u, gamma = gamma*: the amplitudes are
-// sin theta (branch 1 by complement_root, as the grid forms it), the betas
+// sin theta (branch 1 by branch::complement_root, its argument extended), the betas
 // and gamma rounded to multiples of 2^-53 so that 1 - beta_1 and 1 - gamma
 // are exact and the crossed family's relations hold at the doubles.
 configuration_tp configuration_at(family_tp family, const angles_tp& u);

@@ -1,8 +1,8 @@
 #include "vpscan/scan/bin-screen.h"
 
+#include "vpscan/next-double.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -180,23 +180,6 @@ void screen_tp::lower_kept(std::int32_t k, double s)
         refresh(j);
     note_window_change(k, k);
 }
-
-namespace {
-
-// std::nextafter(x, +inf), inline: the next double above x (x itself for
-// +inf and a NaN; the least subnormal above a zero, -0 above the greatest
-// negative subnormal).
-double next_up(double x)
-{
-    if (!(x < infinity))
-        return x;
-    if (x == 0)
-        return std::numeric_limits<double>::denorm_min();
-    const auto bits = std::bit_cast<std::uint64_t>(x);
-    return std::bit_cast<double>(x > 0 ? bits + 1 : bits - 1);
-}
-
-}  // namespace
 
 void screen_tp::adopt(const shared_kept_tp& shared)
 {
