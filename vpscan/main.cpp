@@ -36,17 +36,19 @@
 
 namespace {
 
+using refined_rows_tp = std::vector<std::optional<frontier::row_tp>>;
+
 // The store's table, the refined one or the certified one; a run other than
 // the fixed one starts it with its comment line (which counts the bins that
 // the refinement added).
-void write_table(const min_s_vps_tp& store, const scan_options_tp& options,
-                 const std::string& description, const certify::certified_run_tp& certified)
+void write_table(const min_s_vps_tp& store, const scan_options_tp& options, const std::string& description,
+                 const certify::certified_run_tp& certified, const refined_rows_tp* refined)
 {
     const bool fixed = options.is_fixed_run();
     if (!fixed)
         std::cout.precision(options.digits);
-    if (options.refine && !certified.table) {
-        write_refined_table(store, threads_of(options), fixed ? "" : description);
+    if (refined) {
+        write_refined_table(store, *refined, fixed ? "" : description);
         return;
     }
     if (!fixed)
@@ -68,11 +70,24 @@ int write_table_whole(const min_s_vps_tp& store, const scan_options_tp& options,
         certify::certified_run(options, store, QAVRIN_VERSION, std::move(resumed), proof, description);
     if (certified.status != 0)
         return certified.status;
+    // The refined rows, like the proofs, before anything is written.
+    std::optional<refined_rows_tp> refined;
+    if (options.refine && !certified.table) {
+        refined = refined_rows(store, threads_of(options), interrupted);
+        if (!refined) {
+            std::cerr << "vpscan: interrupted by " << interrupting_signal_name() << " while refining: no table written";
+            if (!options.checkpoint_path.empty())
+                std::cerr << "; the scan is saved in " << options.checkpoint_path << " (" << resume_command(options)
+                          << " goes on)";
+            std::cerr << '\n';
+            return interrupted_status();
+        }
+    }
     std::streambuf* const standard_output = std::cout.rdbuf();
     if (file)
         std::cout.rdbuf(file->buffer());
     errno = 0;
-    write_table(store, options, description, certified);
+    write_table(store, options, description, certified, refined ? &*refined : nullptr);
     if (!file) {
         const int status = finish_output("the table");
         return status == 0 && proof && !proof->commit() ? 1 : status;

@@ -169,7 +169,12 @@ std::string rounded_down(double v, int digits)
 certified_table_tp certified_table(const min_s_vps_tp& store, const certify_request_tp& request)
 {
     certified_table_tp table;
-    table.rows = refined_rows(store, request.n_threads);
+    // A stop during the refinement ends the run as one during the proofs.
+    std::optional<std::vector<std::optional<frontier::row_tp>>> refined =
+        refined_rows(store, request.n_threads, request.interrupted);
+    if (!refined)
+        return table;
+    table.rows = std::move(*refined);
     std::int64_t bins = 0;
     for (const auto& row : table.rows)
         bins += row ? 1 : 0;

@@ -211,7 +211,7 @@ std::vector<std::optional<row_tp>> rows_of(const min_s_vps_tp& store)
 
 std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp>>& rows,
                                           int n_threads, refine_statistics_tp* statistics,
-                                          double vp_max)
+                                          double vp_max, bool (*stopped)())
 {
     const std::size_t n_bins = rows.size();
     std::vector<std::optional<row_tp>> best = rows;
@@ -245,13 +245,20 @@ std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp
     // Passes that only lower bins; passes that fill bins do not count, as a
     // long run of empty bins takes a pass a bin.
     constexpr int max_lowering_passes = 20;
-    for (int pass = 0, lowering_passes = 0; lowering_passes < max_lowering_passes; ++pass) {
+    // Looked at before each bin (a bin's starts take a millisecond or so), so
+    // that a stop ends the refinement of any number of bins in a moment.
+    std::atomic<bool> halted{false};
+    for (int pass = 0, lowering_passes = 0; lowering_passes < max_lowering_passes && !halted; ++pass) {
         const std::vector<std::optional<row_tp>> before = best;
         std::vector<char> changed_now(n_bins, 0), added_now(n_bins, 0);
         std::atomic<std::size_t> next{0};
         const auto work = [&] {
             std::int64_t my_starts = 0, my_evaluations = 0;
             for (std::size_t k; (k = next.fetch_add(1)) < n_bins;) {
+                if (stopped && stopped()) {
+                    halted = true;
+                    break;
+                }
                 const auto bin = static_cast<std::int32_t>(k);
                 // A neighbour's row, if this pass starts from it.
                 const auto neighbour = [&](std::size_t j) -> const row_tp* {
@@ -312,6 +319,7 @@ std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp
         statistics->lowered = static_cast<std::int32_t>(std::count(ever_lowered.begin(), ever_lowered.end(), 1));
         statistics->added = static_cast<std::int32_t>(std::count(added.begin(), added.end(), 1));
         statistics->passes = passes;
+        statistics->stopped = halted;
     }
     return best;
 }

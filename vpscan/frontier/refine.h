@@ -38,6 +38,7 @@ struct refine_statistics_tp {
     std::int32_t lowered = 0;      // occupied bins whose row was replaced
     std::int32_t added = 0;        // empty bins filled
     std::int32_t passes = 0;       // passes over the bins
+    bool stopped = false;          // `stopped` said so: the rows are not the result
 };
 
 // Replaces the row of every occupied bin by a configuration of lower s in the
@@ -50,7 +51,7 @@ struct refine_statistics_tp {
 // The bins spread over vp from 0 to vp_max, as the store's.
 std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp>>& rows,
                                           int n_threads, refine_statistics_tp* statistics = nullptr,
-                                          double vp_max = 1);
+                                          double vp_max = 1, bool (*stopped)() = nullptr);
 
 // The table lines of the rows (the header is the caller's), flushed after
 // each, in the stream's number format.

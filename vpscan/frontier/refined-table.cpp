@@ -22,7 +22,8 @@ std::string bins_text(std::int64_t n) { return std::to_string(n) + (n == 1 ? " b
 
 }  // namespace
 
-std::vector<std::optional<frontier::row_tp>> refined_rows(const min_s_vps_tp& store, int n_threads)
+std::optional<std::vector<std::optional<frontier::row_tp>>> refined_rows(const min_s_vps_tp& store, int n_threads,
+                                                                         bool (*stopped)())
 {
     const auto rows = frontier::rows_of(store);
     const std::int64_t occupied = occupied_bins(rows);
@@ -30,7 +31,9 @@ std::vector<std::optional<frontier::row_tp>> refined_rows(const min_s_vps_tp& st
               << (n_threads == 1 ? " thread\n" : " threads\n") << std::flush;
     const auto start = std::chrono::steady_clock::now();
     frontier::refine_statistics_tp statistics;
-    const auto refined = frontier::refine(rows, n_threads, &statistics, store.vp_max_mb);
+    auto refined = frontier::refine(rows, n_threads, &statistics, store.vp_max_mb, stopped);
+    if (statistics.stopped)
+        return std::nullopt;
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     char time[32];
     std::snprintf(time, sizeof time, "%.2f", seconds.count());
@@ -51,9 +54,9 @@ std::string added_note(std::int64_t added)
     return added > 0 ? ", " + bins_text(added) + " added by the refinement" : "";
 }
 
-void write_refined_table(const min_s_vps_tp& store, int n_threads, const std::string& description)
+void write_refined_table(const min_s_vps_tp& store, const std::vector<std::optional<frontier::row_tp>>& refined,
+                         const std::string& description)
 {
-    const auto refined = refined_rows(store, n_threads);
     if (!description.empty())
         std::cout << "# " << description << added_note(added_bins(store, refined)) << '\n';
     std::cout << table_header << std::flush;

@@ -13,8 +13,10 @@ class min_s_vps_tp;
 
 // The store's rows refined; the progress lines ("vpscan: refining K bins on
 // T threads", then the time, the bins lowered and added, the passes, starts
-// and evaluations) on standard error.
-std::vector<std::optional<frontier::row_tp>> refined_rows(const min_s_vps_tp& store, int n_threads);
+// and evaluations) on standard error. Nothing (and no second line) when
+// `stopped`, looked at before every bin, said so.
+std::optional<std::vector<std::optional<frontier::row_tp>>> refined_rows(const min_s_vps_tp& store, int n_threads,
+                                                                         bool (*stopped)() = nullptr);
 
 // The bins of the refined rows that the store left empty.
 std::int64_t added_bins(const min_s_vps_tp& store, const std::vector<std::optional<frontier::row_tp>>& rows);
@@ -25,4 +27,5 @@ std::string added_note(std::int64_t added);
 
 // Writes the comment line (unless empty: the description, then added_note),
 // the header and the refined rows to standard output.
-void write_refined_table(const min_s_vps_tp& store, int n_threads, const std::string& description);
+void write_refined_table(const min_s_vps_tp& store, const std::vector<std::optional<frontier::row_tp>>& refined,
+                         const std::string& description);

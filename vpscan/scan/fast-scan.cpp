@@ -241,6 +241,10 @@ private:
                 const std::optional<std::int32_t> k = promising_bin(vp_of(grid_mb, b0, b1), s_min);
                 if (!k)
                     continue;
+                // Early in a slice nearly every pair passes, each for two
+                // rows of n exact Q: a row of pairs is seconds at large grids.
+                if (sharing_mb.stopped())
+                    return;
                 // The first (gamma_0, gamma_1) with that s: gamma_0 first among
                 // those reaching it with the largest Q_1, then gamma_1. Both
                 // searches end at a row's maximum, which reaches s_min.
@@ -315,7 +319,7 @@ private:
             if (sharing_mb.anchor_rows)
                 scan_tile(r0, r1, 0);
             else
-                for (std::int32_t beta_0 = r0; beta_0 < r1; ++beta_0)
+                for (std::int32_t beta_0 = r0; beta_0 < r1 && !sharing_mb.stopped(); ++beta_0)
                     scan_row(beta_0, every_block, nullptr, infinity);
         }
         pair_mb = nullptr;
@@ -437,7 +441,7 @@ private:
             return drift_window ? required_slack(anchor, row(beta_0)) : infinity;
         };
         if (r1 - r0 <= leaf_tile_rows || depth + 1 == tiles_mb.size()) {
-            for (std::int32_t beta_0 = r0; beta_0 < r1; ++beta_0)
+            for (std::int32_t beta_0 = r0; beta_0 < r1 && !sharing_mb.stopped(); ++beta_0)
                 scan_row(beta_0, here.blocks, drift_window ? here.slack.data() : nullptr,
                          needed(beta_0));
             return;
@@ -452,7 +456,7 @@ private:
             for (const std::uint32_t block : here.blocks)
                 if (!(drift_window && here.slack[block] > half_needs))
                     left.push_back(block);
-            if (!left.empty())
+            if (!left.empty() && !sharing_mb.stopped())
                 scan_tile(h0, h1, depth + 1);
         }
     }
@@ -474,10 +478,17 @@ private:
             const auto last =
                 std::min<std::size_t>(end * screen_lane_block, static_cast<std::size_t>(n) + 1);
             for (std::size_t j = first * screen_lane_block; j < last; ++j)
-                if (const std::int32_t flag = flags_mb[j])
+                if (const std::int32_t flag = flags_mb[j]) {
+                    // Each pair that passes costs up to n gammas, and early in
+                    // a slice nearly all do: the stop is looked at here too, so
+                    // that a run asked to stop ends in a moment whatever the
+                    // grid (the slice is then not committed).
+                    if (sharing_mb.stopped())
+                        return;
                     scan_pair(i_b_0_mb, beta_0, static_cast<std::int32_t>(j), b0,
                               pair_mb->equal_gamma[j], pair_mb->crossed[j], (flag & 1) != 0,
                               (flag & 2) != 0);
+                }
         });
     }
 
