@@ -90,6 +90,13 @@ expect_png vpscan-frontier 1000x1100 "$work/refined-10.table"
 rm -rf "$work/out" && mkdir "$work/out"
 "$source_dir/plots/vpscan-refined" "$work/refined-10.table" "$work/grid-10.table" "$work/out/refined.png" \
   || fail "vpscan-refined again"
+# A refined table whose comment line goes on after ", refined" (the bins
+# the refinement added to a coarse grid's) is one too.
+"$vpscan" --steps 3 --bins 300 --refine > "$work/refined-3.table" 2>/dev/null
+grep -q '^# vpscan .*, refined, [0-9]* bins added by the refinement$' "$work/refined-3.table" \
+  || fail "the 3-step refined table's comment line: $(head -1 "$work/refined-3.table")"
+"$source_dir/plots/vpscan-refined" "$work/refined-3.table" "$work/grid-10.table" "$work/out/refined.png" \
+  || fail "vpscan-refined of a table with bins added"
 refined_refusal() {  # status message arguments...
   local status=$1 message=$2 got=0 err
   shift 2
