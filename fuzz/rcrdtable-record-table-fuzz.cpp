@@ -54,6 +54,17 @@ actual_tp run(unsigned long n_blocks, unsigned long n_lines, unsigned long n_c12
     __builtin_trap();
 }
 
+// The error without the hint that leads it for an input that begins like a
+// compressed file ("The input looks gzip-compressed: ... "), which the plain
+// reading does not give: what follows is the reader's own reason.
+std::string without_hint(const std::string& error)
+{
+    if (error.rfind("The input looks ", 0) != 0)
+        return error;
+    const std::size_t record = error.find(" Record ");
+    return record == std::string::npos ? error : error.substr(record + 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -81,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             stop("the block size changed the result", large.out, large.error, small.out,
                  small.error);
         if (large.out != e.out || e.error_start.empty() != large.error.empty()
-            || large.error.compare(0, e.error_start.size(), e.error_start) != 0)
+            || without_hint(large.error).compare(0, e.error_start.size(), e.error_start) != 0)
             stop("the result differs from the plain reading", e.out, e.error_start + "...",
                  large.out, large.error);
     }

@@ -131,6 +131,8 @@ int scan(scan_options_tp options, const processes_tp& processes)
             return 1;
         }
     }
+    if (!same_run_to_resume(options, processes.root(), QAVRIN_VERSION))
+        return 1;
     if (processes.root())
         warn_about_the_compatible_arithmetic(options);
     const std::string description = run_description(options, QAVRIN_VERSION);

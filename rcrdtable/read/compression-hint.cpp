@@ -25,8 +25,8 @@ std::string compression_hint_of(const char* head, std::size_t head_size)
 {
     for (const compression_tp& c : compressions)
         if (head_size >= c.magic_size && std::memcmp(head, c.magic, c.magic_size) == 0)
-            return std::string(" (the input looks ") + c.name + "-compressed: decompress it first, "
-                   + "for example " + c.decompressor + " FILE | rcrdtable ...)";
+            return std::string("The input looks ") + c.name + "-compressed: decompress it first "
+                   + "(for example " + c.decompressor + " FILE | rcrdtable ...). ";
     return "";
 }
 

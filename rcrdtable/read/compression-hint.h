@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <string>
 
-// " (the input looks FORMAT-compressed: decompress it first, for example
-// PROGRAM FILE | rcrdtable ...)" when the first head_size bytes at head begin
-// with a known format's magic bytes, else empty.
+// "The input looks FORMAT-compressed: decompress it first (for example
+// PROGRAM FILE | rcrdtable ...). " when the first head_size bytes at head
+// begin with a known format's magic bytes, else empty: the message leads
+// with it, since the reason that follows is only a consequence.
 std::string compression_hint_of(const char* head, std::size_t head_size);

@@ -51,8 +51,9 @@ unreadable_record_error_tp::unreadable_record_error_tp(unsigned long long record
                                                        const std::string& records_asked,
                                                        int number_in_record,
                                                        unsigned long long line,
-                                                       const std::string& why)
-    : std::runtime_error("Record " + std::to_string(record) + " of " + records_asked
+                                                       const std::string& why,
+                                                       const std::string& hint)
+    : std::runtime_error(hint + "Record " + std::to_string(record) + " of " + records_asked
                          + " (number " + std::to_string(number_in_record) + " of 4, line "
                          + std::to_string(line) + ") cannot be read: " + why)
 {
@@ -209,7 +210,7 @@ void record_reader_tp::fail(int number_in_record, unsigned long long line,
                             const std::string& why) const
 {
     throw unreadable_record_error_tp(records_read_mb + 1, records_asked_mb, number_in_record, line,
-                                     why + compression_hint());
+                                     why, compression_hint());
 }
 
 const char* record_reader_tp::token_or_throw(int number_in_record, const char*& last)

@@ -17,9 +17,10 @@
 class unreadable_record_error_tp : public std::runtime_error {
 public:
     // `line` counts from 1, the header being line 1.
+    // `hint` (empty or a sentence with its blank) leads the message.
     unreadable_record_error_tp(unsigned long long record, const std::string& records_asked,
                                int number_in_record, unsigned long long line,
-                               const std::string& why);
+                               const std::string& why, const std::string& hint = "");
 };
 
 class record_reader_tp {

@@ -140,11 +140,11 @@ TEST(rcrdtable_program, compressed_input_is_named)
     std::remove(gzip_file.c_str());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    const std::string hint = " (the input looks gzip-compressed: decompress it first, for example "
-                             "zcat FILE | rcrdtable ...)\n";
-    ASSERT_GE(r.err.size(), hint.size());
-    EXPECT_EQ(r.err.substr(0, 15), "Record 1 of 1 (");
-    EXPECT_EQ(r.err.substr(r.err.size() - hint.size()), hint);
+    // The hint first: what follows it is only a consequence of the compression.
+    const std::string hint = "The input looks gzip-compressed: decompress it first (for example zcat FILE | "
+                             "rcrdtable ...). Record 1 of 1 (";
+    EXPECT_EQ(r.err.substr(0, hint.size()), hint);
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
 }
 
 TEST(rcrdtable_program, full_disk_is_a_failure)

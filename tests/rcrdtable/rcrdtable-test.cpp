@@ -253,17 +253,17 @@ const failure_row_tp failure_rows[] = {
      "Block 1, value 1: the average is beyond the range of double."},
     // Compressed input is still refused, and named.
     {"gzip", 1, 1, 1, "\x1f\x8b\x08\x08\n\x03\xab 1\n", "",
-     "Record 1 of 1 (number 1 of 4, line 2) cannot be read: \"\\x03\\xab\" is not a number. (the input "
-     "looks gzip-compressed: decompress it first, for example zcat FILE | rcrdtable ...)"},
+     "The input looks gzip-compressed: decompress it first (for example zcat FILE | rcrdtable ...). "
+     "Record 1 of 1 (number 1 of 4, line 2) cannot be read: \"\\x03\\xab\" is not a number."},
     {"bzip2", 1, 1, 1, "BZh91AY&SY\n", "",
-     "Record 1 of 1 (number 1 of 4, line 1) cannot be read: the input ended. (the input looks "
-     "bzip2-compressed: decompress it first, for example bzcat FILE | rcrdtable ...)"},
+     "The input looks bzip2-compressed: decompress it first (for example bzcat FILE | rcrdtable ...). "
+     "Record 1 of 1 (number 1 of 4, line 1) cannot be read: the input ended."},
     {"xz", 1, 1, 1, std::string("\xfd" "7zXZ\0\0\x04\n1 2 3", 14), "",
-     "Record 1 of 1 (number 4 of 4, line 2) cannot be read: the input ended. (the input looks "
-     "xz-compressed: decompress it first, for example xzcat FILE | rcrdtable ...)"},
+     "The input looks xz-compressed: decompress it first (for example xzcat FILE | rcrdtable ...). "
+     "Record 1 of 1 (number 4 of 4, line 2) cannot be read: the input ended."},
     {"zstd", 1, 1, 1, "\x28\xb5\x2f\xfd\x24\n1 2 x 4\n", "",
-     "Record 1 of 1 (number 3 of 4, line 2) cannot be read: \"x\" is not a number. (the input looks "
-     "zstd-compressed: decompress it first, for example zstdcat FILE | rcrdtable ...)"},
+     "The input looks zstd-compressed: decompress it first (for example zstdcat FILE | rcrdtable ...). "
+     "Record 1 of 1 (number 3 of 4, line 2) cannot be read: \"x\" is not a number."},
     // Line numbers: the header is line 1; a record may span lines; blank
     // lines count; a carriage return belongs to the line end.
     {"a record across lines", 1, 1, 1, "h\n1\n2\n\n3\nx\n", "",

@@ -436,7 +436,8 @@ TEST(vpscan_program, resumed_runs_write_the_uninterrupted_table)
 }
 
 // A checkpoint of another run, or one damaged or cut short, is refused with
-// one line and status 1 before any work: no table, no progress.
+// one line and status 1 before any work and any other message: no table, no
+// progress.
 TEST(vpscan_program, refuses_checkpoints_it_cannot_resume)
 {
     const std::string checkpoint = ::testing::TempDir() + "refused-checkpoint.txt";
@@ -456,6 +457,7 @@ TEST(vpscan_program, refuses_checkpoints_it_cannot_resume)
         {"--steps 30 --bins 501", text, "it is of another run (500 bins, not 501)"},
         {"--steps 30 --bins 500 --arithmetic specified", text,
          "it is of another run (accurate arithmetic, not compatible)"},
+        {"--arithmetic compatible", text, "it is of another run (accurate arithmetic, not compatible)"},
         {"--steps 30 --bins 500", flipped, "it is damaged (its checksum does not match its contents)"},
         {"--steps 30 --bins 500", text.substr(0, text.size() - 30),
          "it is truncated (no checksum line at its end)"},
@@ -467,10 +469,9 @@ TEST(vpscan_program, refuses_checkpoints_it_cannot_resume)
             run_program::run(vpscan + " " + c.options + " --resume " + run_program::quoted(damaged_path));
         EXPECT_EQ(r.status, 1) << c.message;
         EXPECT_EQ(r.out, "") << c.message;
-        // (The compatible arithmetic's warning may come first.)
-        const std::string said = "vpscan: cannot resume from " + damaged_path + ": " + c.message + "\n";
-        ASSERT_GE(r.err.size(), said.size()) << r.err;
-        EXPECT_EQ(r.err.substr(r.err.size() - said.size()), said);
+        // The refusal alone: no warning about the compatible arithmetic of a
+        // run that is not going to be.
+        EXPECT_EQ(r.err, "vpscan: cannot resume from " + damaged_path + ": " + c.message + "\n");
         EXPECT_EQ(r.err.find("slices"), std::string::npos) << "work began: " << r.err;
     }
     const run_program::result_tp missing = run_program::run(vpscan + " --steps 30 --resume /no/such/checkpoint");
@@ -625,7 +626,7 @@ TEST(vpscan_program, bins_over_part_of_the_vp_range)
     EXPECT_EQ(after_first_line(resumed.out), after_first_line(one.out));
     const run_program::result_tp other = run_program::run(grid.substr(0, grid.find(" --vp-max")) + " --vp-max 0.09 --resume " + run_program::quoted(cp));
     EXPECT_EQ(other.status, 1);
-    EXPECT_NE(other.err.find("bins over vp up to 0.083400000000000002, not 0.089999999999999997"), std::string::npos) << other.err;
+    EXPECT_NE(other.err.find("bins over vp up to 0.0834, not 0.09"), std::string::npos) << other.err;
     std::remove(cp.c_str());
     // The refined rows stay in their bins of the same rule, as --evaluate reads them.
     const run_program::result_tp refined = run_program::run(grid + " --refine");

@@ -452,11 +452,8 @@ void check_same_run(const checkpoint_tp& c, const std::string& version, std::int
     if (c.arithmetic != arithmetic)
         differs(std::string(arithmetic_name(c.arithmetic)) + " arithmetic, not "
                 + arithmetic_name(arithmetic));
-    if (c.vp_max != vp_max) {
-        char text[80];
-        std::snprintf(text, sizeof text, "bins over vp up to %.17g, not %.17g", c.vp_max, vp_max);
-        differs(text);
-    }
+    if (c.vp_max != vp_max)
+        differs("bins over vp up to " + shortest_decimal(c.vp_max) + ", not " + shortest_decimal(vp_max));
     if (settings)
         settings_differences(c, *settings, differs);
     if (!why.empty())

@@ -181,6 +181,28 @@ void settle_resume(scan_options_tp& options, bool speak)
                               + " needs --certify (the checkpoint's run certifies nothing)");
 }
 
+bool same_run_to_resume(const scan_options_tp& options, bool speak, const std::string& version)
+{
+    if (options.resume_path.empty())
+        return true;
+    checkpoint_tp c;
+    try {
+        c = read_checkpoint_settings(options.resume_path);
+    } catch (const checkpoint_error_tp&) {
+        return true;  // prepare() reads it again and says why it cannot
+    }
+    try {
+        const table_settings_tp settings = table_settings_of(options);
+        check_same_run(c, version, options.n_steps, options.n_bins, options.arithmetic(), options.vp_max,
+                       &settings);
+    } catch (const checkpoint_error_tp& e) {
+        if (speak)
+            std::cerr << "vpscan: cannot resume from " << options.resume_path << ": " << e.what() << '\n';
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 // The checkpoint to go on from, checked against this run, into `done`.

@@ -55,6 +55,12 @@ std::string resume_command(const scan_options_tp& options);
 // option_error_tp for a budget given to a resumed run that certifies nothing.
 void settle_resume(scan_options_tp& options, bool speak);
 
+// After settle_resume: false, with the reason said where `speak`, for a
+// checkpoint of another run, so that the refusal comes before any other
+// message of the run (prepare() reads the whole file later and reports
+// the rest).
+bool same_run_to_resume(const scan_options_tp& options, bool speak, const std::string& version);
+
 // Resumes (when asked) and writes the first checkpoint (when kept and
 // `writes`), before any work; false, with the message written, when either
 // fails.
