@@ -3,6 +3,10 @@
 // boxes and boxes a second.
 // usage: certify-bench BINS EPS SECONDS BIN...   (BIN "all": every bin, on THREADS
 //        from the environment, default 2)
+//        certify-bench by-eps BINS BOXES BIN...  (each bin to 1e-4, 1e-8 and 1e-12 within
+//        BOXES boxes, with the second-order leaves and, side by side, with the first-order
+//        bounds alone (the claim without its refined point): outcome, boxes and seconds of
+//        each, and the ratios of boxes)
 #include "vpscan/certify/certify-rows.h"
 #include "vpscan/frontier/refine.h"
 #include "vpscan/min-s-vps.h"
@@ -47,10 +51,67 @@ const char* outcome_name(certify::outcome_tp o)
     return "?";
 }
 
+struct timed_tp {
+    certify::certificate_tp c;
+    double seconds;
+};
+
+timed_tp timed_certificate(const certify::bin_claim_tp& claim, std::int64_t boxes)
+{
+    certify::budget_tp budget;
+    budget.box_limit = boxes;
+    const auto start = std::chrono::steady_clock::now();
+    const certify::certificate_tp c = certify::certify_bin(claim, budget);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return {c, took.count()};
+}
+
+// Boxes per bin by EPS, with and without the second-order leaves.
+int by_eps(int n_bins, std::int64_t boxes, const std::vector<std::size_t>& bins)
+{
+    const rows_tp rows = refined_rows(100, n_bins);
+    const double epsilons[] = {1e-4, 1e-8, 1e-12};
+    std::printf("bin vp | second order: EPS outcome boxes seconds ... | first order: ... | boxes 1e-12/1e-4 | "
+                "first/second order boxes at 1e-4\n");
+    double total[2][3] = {};
+    for (const std::size_t k : bins) {
+        if (k >= rows.size() || !rows[k])
+            continue;
+        const frontier::bin_range_tp range = frontier::bin_range(static_cast<std::int32_t>(k), rows.size(), 1);
+        std::printf("%zu %.6g |", k, rows[k]->vp);
+        std::int64_t counts[2][3] = {};
+        for (int order = 0; order < 2; ++order) {
+            for (int i = 0; i < 3; ++i) {
+                certify::bin_claim_tp claim = certify::claim_of(*rows[k], range, epsilons[i]);
+                if (order == 1)
+                    claim.point.reset();
+                const timed_tp t = timed_certificate(claim, boxes);
+                counts[order][i] = t.c.boxes;
+                total[order][i] += t.seconds;
+                std::printf(" %g %s %lld %.2f", epsilons[i], outcome_name(t.c.outcome),
+                            static_cast<long long>(t.c.boxes), t.seconds);
+            }
+            std::printf(" |");
+        }
+        std::printf(" %.2f | %.2f\n", static_cast<double>(counts[0][2]) / static_cast<double>(counts[0][0]),
+                    static_cast<double>(counts[1][0]) / static_cast<double>(counts[0][0]));
+        std::fflush(stdout);
+    }
+    std::printf("seconds in all: second order %.1f %.1f %.1f, first order %.1f %.1f %.1f\n", total[0][0],
+                total[0][1], total[0][2], total[1][0], total[1][1], total[1][2]);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 5 && std::string(argv[1]) == "by-eps") {
+        std::vector<std::size_t> bins;
+        for (int i = 4; i < argc; ++i)
+            bins.push_back(static_cast<std::size_t>(std::atoi(argv[i])));
+        return by_eps(std::atoi(argv[2]), std::atoll(argv[3]), bins);
+    }
     if (argc < 5) {
         std::fprintf(stderr, "usage: certify-bench BINS EPS SECONDS BIN...\n");
         return 2;

@@ -49,6 +49,17 @@ certify::certificate_tp certificate_of(std::size_t k, double s_upper, std::int64
 
 constexpr std::int64_t ample = 40000000;
 
+// The same to a chosen EPS.
+certify::certificate_tp certificate_to(std::size_t k, double s_upper, double eps, std::int64_t boxes = ample)
+{
+    const frontier::bin_range_tp range = frontier::bin_range(static_cast<std::int32_t>(k), n_bins, 1);
+    certify::bin_claim_tp claim = certify::claim_of(*refined_rows()[k], range, eps);
+    claim.s_upper = s_upper;
+    certify::budget_tp budget;
+    budget.box_limit = boxes;
+    return certify::certify_bin(claim, budget);
+}
+
 // The least exact s found at points of the bin: near the refined optimum
 // (perturbations of 1e-1 to 1e-5 in every angle) and anywhere; with how
 // many points fell into the bin.
@@ -159,6 +170,47 @@ TEST(certified_bins, the_box_budget_gives_the_same_outcome_on_every_run)
         EXPECT_EQ(a.s_lower, b.s_lower) << limit;
         EXPECT_EQ(a.boxes, b.boxes) << limit;
     }
+}
+
+// To the last digits: the second-order leaves prove EPS = 1e-12 with hardly
+// more boxes than 1e-4 (at most 3 times), the bound is not capped at U and
+// lies below it; a claim 2.5 EPS above the least s is refuted or left
+// uncertified (its boxes run out: the points just above the bin's edge
+// near the optimum, where the Lagrangian is within EPS of U, must be told
+// from the bin's by ever smaller boxes), never certified.
+TEST(certified_bins, to_the_last_digits_and_false_claims_just_above)
+{
+    for (const std::size_t k : {std::size_t{0}, std::size_t{40}}) {
+        const double U = refined_rows()[k]->s;
+        const certify::certificate_tp coarse = certificate_to(k, U, 1e-4), fine = certificate_to(k, U, 1e-12);
+        EXPECT_EQ(fine.outcome, certify::outcome_tp::certified) << "bin " << k;
+        EXPECT_GE(fine.s_lower, U - 1e-12) << "bin " << k;
+        EXPECT_LE(fine.s_lower, U) << "bin " << k;
+        EXPECT_LE(fine.boxes, 3 * coarse.boxes) << "bin " << k;
+        for (const double eps : {1e-12, 1e-8, 1e-5}) {
+            const certify::certificate_tp false_claim = certificate_to(k, U + 2.5 * eps, eps, 3 * fine.boxes);
+            EXPECT_NE(false_claim.outcome, certify::outcome_tp::certified) << "bin " << k << " EPS " << eps;
+            EXPECT_LE(false_claim.s_lower, U) << "bin " << k << " EPS " << eps;
+        }
+    }
+}
+
+// The bin that holds 1/12 claims U = 0 (the equal-index family's value there)
+// and proves s* >= -EPS over it (to 1e-3 and below, with the leaves across
+// the surface where s* vanishes, which certify-convexity-test tries).
+TEST(certified_bins, the_top_bin_is_proven_from_zero)
+{
+    const std::size_t top = 83;
+    const frontier::bin_range_tp range = frontier::bin_range(static_cast<std::int32_t>(top), n_bins, 1);
+    certify::bin_claim_tp claim = certify::claim_of(*refined_rows()[top], range, 1e-2);
+    EXPECT_EQ(claim.s_upper, 0.0);
+    EXPECT_TRUE(claim.nonnegative);
+    certify::budget_tp budget;
+    budget.box_limit = ample;
+    const certify::certificate_tp c = certify::certify_bin(claim, budget);
+    EXPECT_EQ(c.outcome, certify::outcome_tp::certified);
+    EXPECT_GE(c.s_lower, -1e-2);
+    EXPECT_LE(c.s_lower, 0.0);
 }
 
 }  // namespace

@@ -242,6 +242,8 @@ certified_table_tp certified_table(const min_s_vps_tp& store, const certify_requ
               << t.certified << " to " << request.epsilon_text;
     if (t.not_certified() > 0)
         std::cerr << ", " << shortfall(t, request);
+    if (const std::int64_t faults = progress.faults.load(); faults > 0)
+        std::cerr << "; " << faults << (faults == 1 ? " bin" : " bins") << " with a bound above its s (a fault)";
     char rate[96];
     std::snprintf(rate, sizeof rate, "; %.3g boxes, %.3g a second\n", static_cast<double>(progress.boxes.load()),
                   took.count() > 0 ? static_cast<double>(progress.boxes.load()) / took.count() : 0.0);

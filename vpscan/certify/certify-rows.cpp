@@ -4,6 +4,8 @@
 #include "vpscan/frontier/reduced-problem.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iostream>
 #include <chrono>
 #include <cmath>
 
@@ -59,6 +61,18 @@ certificate_tp certify_one(const bin_claim_tp& claim, const certify_settings_tp&
     budget.boxes_done = progress ? &progress->boxes : nullptr;
     budget.stop = stop;
     certificate_tp c = certify_bin(claim, budget, proof);
+    // A bound above U, which a point of the bin attains, cannot be: it is
+    // reported as it is, never lowered to U.
+    if (c.s_lower > claim.s_upper && c.outcome != outcome_tp::stopped) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "vpscan: the proof of the bin from vp %.17Lg has s_lower %.17g above %.17g, the s of a "
+                      "configuration of the bin: a fault of the enclosures\n",
+                      claim.vp_low, c.s_lower, claim.s_upper);
+        std::cerr << text << std::flush;
+        if (progress)
+            progress->faults.fetch_add(1);
+    }
     // The angles cover the equal-gamma and crossed families. The equal-index
     // family (a_m = b_m) has vp = 1/12 exactly and s >= 0 there: with
     // z = sin^2 phi_m, w = sin^2 psi_m (beta and gamma of branch m),

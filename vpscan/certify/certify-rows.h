@@ -26,6 +26,9 @@ struct certify_settings_tp {
 // What the threads have done so far, for the progress.
 struct certify_progress_tp {
     std::atomic<std::int64_t> bins_done{0}, boxes{0};
+    // Bins whose proven bound came out above U, the s of a configuration of
+    // the bin: a fault of the enclosures, each said on standard error.
+    std::atomic<std::int64_t> faults{0};
 };
 
 // The lambda of the row's point: the multiplier of vp <= the bin's upper end
