@@ -36,20 +36,9 @@ const rows_tp& refined_rows()
     return rows;
 }
 
-// Bin k's certificate of U = s_upper within a budget of `boxes`.
-certify::certificate_tp certificate_of(std::size_t k, double s_upper, std::int64_t boxes)
-{
-    const frontier::bin_range_tp range = frontier::bin_range(static_cast<std::int32_t>(k), n_bins, 1);
-    certify::bin_claim_tp claim = certify::claim_of(*refined_rows()[k], range, epsilon);
-    claim.s_upper = s_upper;
-    certify::budget_tp budget;
-    budget.box_limit = boxes;
-    return certify::certify_bin(claim, budget);
-}
-
 constexpr std::int64_t ample = 40000000;
 
-// The same to a chosen EPS.
+// Bin k's certificate of U = s_upper to EPS within a budget of `boxes`.
 certify::certificate_tp certificate_to(std::size_t k, double s_upper, double eps, std::int64_t boxes = ample)
 {
     const frontier::bin_range_tp range = frontier::bin_range(static_cast<std::int32_t>(k), n_bins, 1);
@@ -58,6 +47,11 @@ certify::certificate_tp certificate_to(std::size_t k, double s_upper, double eps
     certify::budget_tp budget;
     budget.box_limit = boxes;
     return certify::certify_bin(claim, budget);
+}
+
+certify::certificate_tp certificate_of(std::size_t k, double s_upper, std::int64_t boxes)
+{
+    return certificate_to(k, s_upper, epsilon, boxes);
 }
 
 // The least exact s found at points of the bin: near the refined optimum
