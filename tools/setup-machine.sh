@@ -21,6 +21,8 @@ declare -A probes=(
   [python3-pandas]="/usr/bin/python3 -c 'import pandas'"
   [libmpfr-dev]="test -f /usr/include/mpfr.h"
   [libnlopt-dev]="test -f /usr/include/nlopt.h"
+  [libmpfi-dev]="test -f /usr/include/mpfi.h"
+  [zlib1g-dev]="test -f /usr/include/zlib.h"
   [libopenmpi-dev]="test -f /usr/lib/x86_64-linux-gnu/openmpi/include/mpi.h"
   [openmpi-bin]="command -v mpirun"
 )

@@ -33,6 +33,11 @@ ALLOWED = {
     'rcrdtable/cli': {'rcrdtable/cli', 'rcrdtable/table', 'rcrdtable/read', 'rcrdtable/read/index'},
     'rcrdtable/reference': {'rcrdtable/reference'},
 }
+# Programs that must stand alone: the proofs' checker shares no code with
+# the program whose proofs it checks, so it includes nothing outside its
+# folder, not even common/.
+STANDALONE = {'vpscan/check-proof'}
+ALLOWED['vpscan/check-proof'] = {'vpscan/check-proof'}
 # The programs' entries read as their tables of contents: they may include
 # every layer of their program.
 ENTRIES = {'vpscan/main.cpp': 'vpscan', 'rcrdtable/main.cpp': 'rcrdtable'}
@@ -111,6 +116,9 @@ def main(argv):
     failures = []
     edges = set()
     for path, number, header in found:
+        if os.path.dirname(path) in STANDALONE and os.path.dirname(header) != os.path.dirname(path):
+            failures.append(f'{path}:{number}: {os.path.dirname(path)} stands alone and may not include "{header}"')
+            continue
         if not header.startswith(('vpscan/', 'rcrdtable/', 'common/')):
             if path.startswith(('vpscan/', 'rcrdtable/')):
                 failures.append(f'{path}:{number}: "{header}" does not name its folder from the root')

@@ -107,6 +107,10 @@ std::vector<std::optional<certificate_tp>> certify_rows(
                     frontier::bin_range(static_cast<std::int32_t>(k), n_bins, settings.vp_max);
                 const bin_claim_tp claim = claim_of(*rows[k], range, settings.epsilon);
                 bin_proof_tp proof;
+                if (proven && rows[k]->family != frontier::family_tp::equal_index) {
+                    proof.has_witness = true;
+                    proof.witness = frontier::angles_of(rows[k]->family, rows[k]->c);
+                }
                 const certificate_tp c = certify_one(claim, settings, progress, stop, proven ? &proof : nullptr);
                 // A proof cut short by the stop is no certificate of the bin.
                 if (c.outcome == outcome_tp::stopped)

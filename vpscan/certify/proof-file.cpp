@@ -59,9 +59,12 @@ std::string proof_record(std::size_t bin, const bin_claim_tp& claim, const certi
                          const bin_proof_tp& proof)
 {
     std::string text;
-    append(text, "bin %zu %La %La U %a EPS %a lambda %a outcome %s s_lower %a boxes %lld\n", bin, claim.vp_low,
+    append(text, "bin %zu %La %La U %a EPS %a lambda %a outcome %s s_lower %a boxes %lld", bin, claim.vp_low,
            claim.vp_high, claim.s_upper, claim.epsilon, claim.lambda, outcome_word(certificate.outcome),
            certificate.s_lower, static_cast<long long>(certificate.boxes));
+    if (proof.has_witness)
+        append(text, " at %a %a %a %a", proof.witness[0], proof.witness[1], proof.witness[2], proof.witness[3]);
+    text += '\n';
     // The boxes of the nodes still to come, last on top.
     std::vector<box_tp> boxes{whole_domain()};
     for (const proof_node_tp& n : proof.nodes) {

@@ -60,6 +60,10 @@ struct proof_node_tp {
 
 struct bin_proof_tp {
     std::vector<proof_node_tp> nodes;  // preorder; empty: not recorded
+    // The claim's point: U is s at these angles (its row's), so a checker
+    // can see that U is reached. None for the equal-index family's row.
+    bool has_witness = false;
+    std::array<double, 4> witness{};
 };
 
 }  // namespace certify

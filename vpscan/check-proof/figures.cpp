@@ -1,0 +1,196 @@
+#include "vpscan/check-proof/figures.h"
+
+#include <cmath>
+
+namespace check {
+
+namespace {
+
+// pi/2 lies between these two doubles.
+constexpr double below_right_angle = 0x1.921fb54442d18p+0;
+
+struct sin_cos_tp {
+    jet_tp sin, cos;
+};
+
+// sin grows and cos falls on [0, pi/2], so their ranges over a side are
+// those of its ends; a side reaching past pi/2 (by the rounding of pi/2
+// up) holds sin's largest value 1. cos falls on all of [0, pi].
+sin_cos_tp sin_cos_over(double lo, double hi, std::size_t j, bool derivatives)
+{
+    interval_tp s_lo, c_lo, s_hi, c_hi;
+    mpfi_sin(s_lo.get(), interval_tp(lo).get());
+    mpfi_cos(c_lo.get(), interval_tp(lo).get());
+    mpfi_sin(s_hi.get(), interval_tp(hi).get());
+    mpfi_cos(c_hi.get(), interval_tp(hi).get());
+    interval_tp s = interval_tp::hull(s_lo, s_hi);
+    if (hi > below_right_angle)
+        s = interval_tp::hull(s, interval_tp(1));
+    const interval_tp c = interval_tp::hull(c_lo, c_hi);
+    sin_cos_tp r{{s, {}, derivatives}, {c, {}, derivatives}};
+    if (derivatives) {
+        r.sin.d[j] = c;
+        r.cos.d[j] = -s;
+    }
+    return r;
+}
+
+// The series of h and h' for e^2 <= 1/4, 30 terms: the tails are below
+// 4^-30 / (59 * 61 * 63) and 60 * 2^-59 / (59 * 61 * 63), both < 2^-70,
+// and are added as a radius of 2^-68.
+interval_tp series(double e, bool derivative)
+{
+    // The coefficients 1 / ((2k - 1)(2k + 1)(2k + 3)) and 2k times them.
+    static const auto coefficients = [] {
+        std::array<std::array<interval_tp, 30>, 2> c;
+        for (int k = 1; k <= 30; ++k) {
+            c[0][k - 1] = interval_tp(1) / interval_tp((2.0 * k - 1) * (2.0 * k + 1) * (2.0 * k + 3));
+            c[1][k - 1] = interval_tp(2.0 * k) * c[0][k - 1];
+        }
+        return c;
+    }();
+    const interval_tp x(e), x2 = square(interval_tp(e));
+    interval_tp sum(0), power = derivative ? x : x2;  // x^(2k - 1) or x^(2k)
+    for (std::size_t k = 0; k < 30; ++k) {
+        sum = sum + coefficients[derivative][k] * power;
+        power = power * x2;
+    }
+    return sum + interval_tp::hull(-0x1p-68, 0x1p-68);
+}
+
+// The closed form for e^2 > 1/4, e^2 < 1, with R = artanh e - e - e^3/3:
+//   h = (e^2 + e^4)/24 + (1 - e^2)^2 R / (8 e^3),
+//   h' = (e + 2e^3)/12 + (1 - e^2) e/8 - (1 - e^2)(e^2 + 3) R / (8 e^4).
+interval_tp closed_form(double e, bool derivative)
+{
+    const interval_tp x(e), x2 = square(x), x3 = x2 * x, one_less = interval_tp(1) - x2;
+    interval_tp artanh;
+    mpfi_atanh(artanh.get(), x.get());
+    const interval_tp R = artanh - x - x3 / interval_tp(3);
+    if (!derivative)
+        return (x2 + x2 * x2) / interval_tp(24) + square(one_less) * R / (interval_tp(8) * x3);
+    return (x + interval_tp(2) * x3) / interval_tp(12) + one_less * x / interval_tp(8)
+           - one_less * (x2 + interval_tp(3)) * R / (interval_tp(8) * x2 * x2);
+}
+
+}  // namespace
+
+interval_tp h_at(double e)
+{
+    e = std::fabs(e);
+    if (e >= 1)
+        return interval_tp(1) / interval_tp(12);
+    return e <= 0.5 ? series(e, false) : closed_form(e, false);
+}
+
+interval_tp dh_at(double e)
+{
+    if (std::fabs(e) >= 1)
+        return interval_tp(e < 0 ? -0.25 : 0.25);
+    return std::fabs(e) <= 0.5 ? series(e, true) : closed_form(e, true);
+}
+
+namespace {
+
+// A function of x^2, y^2 and z from its value and its partial derivatives
+// in them over the box: each angle's derivative by the chain rule. Written
+// so, every partial is one expression (dz x^2 - dz y^2 taken term by term
+// would hold dz (x^2 + y^2) where it is dz (x^2 - y^2): intervals do not know
+// that the two dz are one).
+jet_tp of_squares(interval_tp value, const std::array<interval_tp, 3>& partial,
+                  const std::array<const jet_tp*, 3>& input)
+{
+    jet_tp r{std::move(value), {}, input[0]->has_d};
+    if (r.has_d)
+        for (std::size_t j = 0; j < n_angles; ++j)
+            r.d[j] = partial[0] * input[0]->d[j] + partial[1] * input[1]->d[j] + partial[2] * input[2]->d[j];
+    return r;
+}
+
+// e = (x^2 - y^2) / (x^2 + y^2) grows with x^2 and falls with y^2: its range
+// from the ends of theirs (-1 or 1 where x^2 + y^2 may vanish there).
+interval_tp e_range(const interval_tp& x2, const interval_tp& y2)
+{
+    const auto at = [](double a, double b, bool upper) {
+        if (a + b == 0 && !(a > 0 || b > 0))
+            return upper ? 1.0 : -1.0;
+        const interval_tp e = (interval_tp(a) - interval_tp(b)) / (interval_tp(a) + interval_tp(b));
+        return upper ? std::fmin(1.0, e.upper()) : std::fmax(-1.0, e.lower());
+    };
+    const double x_lo = std::fmax(0.0, x2.lower()), y_lo = std::fmax(0.0, y2.lower());
+    return interval_tp::hull(at(x_lo, y2.upper(), false), at(x2.upper(), y_lo, true));
+}
+
+struct branch_tp {
+    jet_tp P, T, A, B, C;
+};
+
+// One branch from x, y (the amplitudes) and sin, cos of phi (z = sin^2 phi),
+// by the partial derivatives in x^2, y^2 and z, with e = d / sigma,
+// x^2 / sigma = (1 + e)/2, y^2 / sigma = (1 - e)/2, and h, h' over e's range
+// (h even and growing with |e|, h' odd and growing):
+//   P = sigma/6 + d (2z - 1)/4 + c sigma h,  c = 1 - 6z(1 - z) = 6 (z - 1/2)^2 - 1/2,
+//     dP/dx^2 = 1/6 + (2z - 1)/4 + c (h + h' (1 - e)),
+//     dP/dy^2 = 1/6 - (2z - 1)/4 + c (h - h' (1 + e)),  dP/dz = d/2 + 6 (2z - 1) sigma h;
+//   T = sigma q^2 / 2, q = t / sigma = z (1 + e)/2 + (1 - z)(1 - e)/2 in [0, 1],
+//     dT/dx^2 = q (2z - q)/2, dT/dy^2 = q (2 (1 - z) - q)/2, dT/dz = q d;
+//   A = 2 y^2 (1 - z) + z x^2: z, 2 (1 - z), x^2 - 2 y^2;
+//   B = z x^2 - y^2 (1 - z): z, -(1 - z), sigma;  C = 2 x y sin phi cos phi.
+branch_tp branch(const jet_tp& x, const jet_tp& y, const jet_tp& sz, const jet_tp& cz)
+{
+    const jet_tp x2j = square(x), y2j = square(y), zj = square(sz);
+    const std::array<const jet_tp*, 3> in{&x2j, &y2j, &zj};
+    const interval_tp &x2 = x2j.v, &y2 = y2j.v, &z = zj.v, w = square(cz.v);  // w = 1 - z
+    const interval_tp sigma = x2 + y2, d = x2 - y2, e = e_range(x2, y2);
+    static const interval_tp one(1), two(2), half(0.5), six(6), twelve(12), sixth = one / six,
+        unit = interval_tp::hull(0.0, 1.0);
+    const interval_tp x_share = intersection(half * (one + e), unit);
+    const interval_tp y_share = intersection(half * (one - e), unit);
+    const double least = e.lower() <= 0 && e.upper() >= 0 ? 0 : std::fmin(std::fabs(e.lower()), std::fabs(e.upper()));
+    const interval_tp h = interval_tp::hull(h_at(least), h_at(std::fmax(std::fabs(e.lower()), std::fabs(e.upper()))));
+    const interval_tp dh = interval_tp::hull(dh_at(e.lower()), dh_at(e.upper()));
+    const interval_tp z_off = z - half, c = six * square(z_off) - half;
+    const interval_tp quarter_2z_1 = half * z_off, sigma_h = sigma * h;
+    const jet_tp P = of_squares(sigma * sixth + d * quarter_2z_1 + c * sigma_h,
+                                {sixth + quarter_2z_1 + c * (h + two * dh * y_share),
+                                 sixth - quarter_2z_1 + c * (h - two * dh * x_share),
+                                 half * d + twelve * z_off * sigma_h},
+                                in);
+    const interval_tp q = intersection(z * x_share + w * y_share, unit);
+    const jet_tp T = of_squares(half * sigma * square(q), {half * q * (two * z - q), half * q * (two * w - q), q * d}, in);
+    const jet_tp A = of_squares(two * y2 * w + z * x2, {z, two * w, x2 - two * y2}, in);
+    const jet_tp B = of_squares(z * x2 - y2 * w, {z, -w, sigma}, in);
+    return {P, T, A, B, constant(two) * (x * y * (sz * cz))};
+}
+
+// sqrt(B^2 + C^2), its derivative (B/R) dB + (C/R) dC with both quotients
+// in [-1, 1].
+jet_tp hypotenuse(const jet_tp& B, const jet_tp& C)
+{
+    const interval_tp R = square_root(square(B.v) + square(C.v));
+    jet_tp r{R, {}, B.has_d};
+    if (r.has_d) {
+        const interval_tp qB = unit_quotient(B.v, R), qC = unit_quotient(C.v, R);
+        for (std::size_t j = 0; j < n_angles; ++j)
+            r.d[j] = qB * B.d[j] + qC * C.d[j];
+    }
+    return r;
+}
+
+}  // namespace
+
+figures_tp figures_over(const point_tp& lo, const point_tp& hi, bool derivatives)
+{
+    std::array<sin_cos_tp, n_angles> u;
+    for (std::size_t j = 0; j < n_angles; ++j)
+        u[j] = sin_cos_over(lo[j], hi[j], j, derivatives);
+    const branch_tp b0 = branch(u[0].sin, u[1].sin, u[2].sin, u[2].cos);
+    const branch_tp b1 = branch(u[0].cos, u[1].cos, u[3].sin, u[3].cos);
+    const jet_tp B = b0.B + b1.B;
+    const jet_tp gamma_part = b0.A + b1.A + interval_tp(0.5) * (B + hypotenuse(B, b0.C + b1.C));
+    static const interval_tp third = interval_tp(1) / interval_tp(3);
+    const jet_tp s = constant(third) + b0.P + b1.P - third * gamma_part;
+    return {s, b0.P - b0.T + b1.P - b1.T};
+}
+
+}  // namespace check

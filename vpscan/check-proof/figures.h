@@ -1,0 +1,32 @@
+// s* (the least s over gamma) and vp of the reduced problem, over a box of
+// the four angles or at a point, in MPFI's intervals, written from the formulas
+// of docs/design.md ("The numerical model", "The continuous frontier"):
+//   a_0 = sin theta_a, a_1 = cos theta_a, b_0 = sin theta_b, b_1 = cos theta_b,
+//   beta_m = z_m = sin^2 phi_m; per branch x = a_m, y = b_m, z = z_m:
+//   P = sigma/6 + d (2z - 1)/4 + (1 - 6z(1 - z)) sigma h(d / sigma),
+//   sigma = x^2 + y^2, d = x^2 - y^2, h(e) = sum_k e^2k / ((2k-1)(2k+1)(2k+3)),
+//   T = t^2 / (2 sigma), t = z x^2 + (1 - z) y^2, vp = sum_m P - T,
+//   A = sum_m 2 y^2 (1 - z) + z x^2, B = sum_m z x^2 - y^2 (1 - z),
+//   C = sum_m 2 x y sqrt(z (1 - z)),  R = sqrt(B^2 + C^2),
+//   s* = 1/3 + P_0 + P_1 - (A + (B + R)/2) / 3.
+#pragma once
+
+#include "vpscan/check-proof/intervals.h"
+
+namespace check {
+
+using point_tp = std::array<double, n_angles>;
+
+struct figures_tp {
+    jet_tp s, vp;
+};
+
+// Over the box [lo, hi] (each side within [0, pi/2 + 2^-52]) with the
+// derivatives over it; with lo == hi and derivatives false, at a point.
+figures_tp figures_over(const point_tp& lo, const point_tp& hi, bool derivatives);
+
+// h and h' of an exact e in [-1, 1] (h of |e|).
+interval_tp h_at(double e);
+interval_tp dh_at(double e);
+
+}  // namespace check
