@@ -356,7 +356,7 @@ private:
     // one fails, the rest only read.
     void walk(const checker_tp& checker, const bin_tp& bin, const box_tp& box, bin_result_tp& r)
     {
-        const std::vector<std::string> w = lines_mb.expect("the end of its bin");
+        const std::vector<std::string> w = expect_in(bin);
         const std::string& kind = w.empty() ? "" : w[0];
         const auto fail = [&](const std::string& why) {
             if (r.verified)
@@ -367,7 +367,7 @@ private:
         if (kind == "S" && (w.size() == 2 || w.size() == 3)) {
             const std::size_t j = w[1].size() == 1 && w[1][0] >= '0' && w[1][0] <= '3' ? w[1][0] - '0' : n_angles;
             if (j == n_angles)
-                lines_mb.fail("a split of no angle '" + w[1] + "'");
+                fail_in(bin, "a split of no angle '" + w[1] + "'");
             const double at = w.size() == 3 ? number_of(lines_mb, w[2]) : box.lo[j] + (box.hi[j] - box.lo[j]) / 2;
             if (!(box.lo[j] < at && at < box.hi[j]))
                 fail("its split point " + format(at) + " is not inside it");
@@ -401,9 +401,7 @@ private:
             fail("a convex leaf, which this version does not check");
             return;
         }
-        if (kind == "end")
-            lines_mb.fail("the bin ends before its tree does");
-        lines_mb.fail("not a node of the tree");
+        fail_in(bin, kind == "end" ? "the bin ends before its tree does (a hole in the cover)" : "not a node of the tree");
     }
 
     bin_result_tp check_bin(const bin_tp& bin)
@@ -411,9 +409,9 @@ private:
         bin_result_tp r;
         const checker_tp checker(bin);
         walk(checker, bin, root_mb, r);
-        const std::vector<std::string> w = lines_mb.expect("the end of its bin");
+        const std::vector<std::string> w = expect_in(bin);
         if (w.size() != 2 || w[0] != "end" || w[1] != std::to_string(bin.k))
-            lines_mb.fail("the tree of bin " + std::to_string(bin.k) + " does not end at its end line");
+            fail_in(bin, "its tree does not end at its end line (a leaf too many, or a hole)");
         if (!r.verified)
             return r;
         const auto claim = [&](const std::string& why) {
@@ -437,6 +435,18 @@ private:
         } else if (!holds_one_twelfth || !(bin.U <= 0x1p-40))
             claim("no witness point of U");
         return r;
+    }
+
+    [[noreturn]] void fail_in(const bin_tp& bin, const std::string& what) const
+    {
+        lines_mb.fail("bin " + std::to_string(bin.k) + ": " + what);
+    }
+    std::vector<std::string> expect_in(const bin_tp& bin)
+    {
+        std::vector<std::string> words;
+        if (!lines_mb.next(words))
+            fail_in(bin, "the file is truncated: it ends inside the bin");
+        return words;
     }
 
     lines_tp lines_mb;
