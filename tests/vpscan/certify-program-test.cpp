@@ -49,7 +49,7 @@ TEST(certify_program, refused_before_any_work)
         {"--certify 1e-4 --certify-boxes 1e6", "vpscan: --certify-boxes: '1e6' is not a whole number"},
         {"--certify 1e-4 --certify-seconds 0", "vpscan: --certify-seconds: 0 is out of range (0.1 to 86400)"},
         {"--certify 1e-4 --arithmetic compatible", "vpscan: --certify needs the accurate arithmetic, not --arithmetic compatible"},
-        {"--evaluate --certify 1e-4", "vpscan: --evaluate takes only --bins, --vp-max, --digits and --arithmetic accurate"},
+        {"--evaluate --certify 1e-4", "vpscan: --evaluate takes only --any, --bins, --vp-max, --digits and --arithmetic accurate"},
     };
     for (const auto& c : cases) {
         const run_program::result_tp r = run_program::run(vpscan + " " + c.command);

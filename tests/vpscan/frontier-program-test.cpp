@@ -33,7 +33,7 @@ std::string write_temporary(const std::string& name, const std::string& text)
 TEST(frontier_program, refused_before_any_work)
 {
     const std::string bad_rows =
-        write_temporary("bad-rows.txt", "# a comment\n0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5\n0.5 0.5 0.5\n");
+        write_temporary("bad-rows.txt", "# a comment\n0.6 0.8 0.6 0.8 0.5 0.5 0.5 0.5\n0.5 0.5 0.5\n");
     const std::string bad_number =
         write_temporary("bad-number.txt", "0.5\t0.5\t0.5\t0.5\tx\t0.5\t0.5\t0.5\n");
     const std::string beyond =
@@ -49,7 +49,7 @@ TEST(frontier_program, refused_before_any_work)
          "vpscan: --refine needs the accurate arithmetic, not --arithmetic specified"},
         {"--refine --refine", 2, "vpscan: --refine is given more than once"},
         {"--refine=yes", 2, "vpscan: --refine takes no value"},
-        {"--evaluate --steps 30", 2, "vpscan: --evaluate takes only --bins, --vp-max, --digits and --arithmetic accurate"},
+        {"--evaluate --steps 30", 2, "vpscan: --evaluate takes only --any, --bins, --vp-max, --digits and --arithmetic accurate"},
         {"--evaluate --arithmetic specified", 2,
          "vpscan: --evaluate uses the accurate arithmetic, not --arithmetic specified"},
         {"--evaluate < " + bad_rows, 1,
@@ -135,8 +135,8 @@ TEST(frontier_program, a_resumed_run_refines_as_an_uninterrupted_one)
     std::remove(out.c_str());
 }
 
-// --evaluate: configurations of every rule and family, and a table, against
-// MPFR at the doubles read.
+// --evaluate --any: configurations of every rule and family and some of
+// none, and a table, against MPFR at the doubles read.
 TEST(frontier_program, evaluate_gives_the_exact_figures_of_any_configuration)
 {
     const std::string rows =
@@ -150,7 +150,7 @@ TEST(frontier_program, evaluate_gives_the_exact_figures_of_any_configuration)
         "0.1\t0.2\t0.3\t0.4\t0.5\t0.6\t0.7\t0.8\n"                          // any eight
         "0.30000000000000004 0.95 0.3 0.9 1 0 1 0\n";                       // one ulp apart
     const std::string input = write_temporary("rows.txt", rows);
-    const run_program::result_tp r = run_program::run(vpscan + " --evaluate --digits 17 < " + input);
+    const run_program::result_tp r = run_program::run(vpscan + " --evaluate --any --digits 17 < " + input);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = data_lines(r.out);
     ASSERT_EQ(lines.size(), 8u);
@@ -174,6 +174,86 @@ TEST(frontier_program, evaluate_gives_the_exact_figures_of_any_configuration)
     const run_program::result_tp again = run_program::run(vpscan + " --evaluate --bins 50 --digits 17 < " + table);
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(data_lines(again.out), data_lines(refined.out));
+}
+
+// --evaluate's inputs: each refused in one line naming its line, status 1,
+// nothing on standard output; or taken, with the table of the same
+// configuration written plainly.
+TEST(frontier_program, evaluate_inputs)
+{
+    const std::string member = "0.3 0.95393920141694566 0.6 0.8 0.5 0.5 0.2 0.2\n";
+    const std::string long_field(100000, 'x');
+    const std::string line_of_a_mebibyte = std::string(1 << 20, ' ') + "\n";
+    const struct {
+        std::string name, options, input;  // input: the text on standard input
+        std::string message;               // the refusal's line; empty: taken
+        std::string same_as;               // taken: the input whose table it writes
+    } cases[] = {
+        {"no line feed", "", "", "vpscan: standard input, line 1: longer than 1048576 bytes (nothing written)", ""},
+        {"a long line", "", member + member + std::string((1 << 20) + 1, '0') + "\n",
+         "vpscan: standard input, line 3: longer than 1048576 bytes (nothing written)", ""},
+        {"a mebibyte is a line", "", line_of_a_mebibyte + member, "", member},
+        {"a long field", "", "0.5 0.5 0.5 0.5 " + long_field + " 0.5 0.5 0.5\n",
+         "vpscan: standard input, line 1: beta_0 '" + long_field.substr(0, 40) + "...' is not a number (nothing written)",
+         ""},
+        {"entry", "", "foo bar baz " + member,
+         "vpscan: standard input, line 1: entry 'foo' is not a whole number (nothing written)", ""},
+        {"vp", "", "3 bar baz " + member, "vpscan: standard input, line 1: vp 'bar' is not a number (nothing written)",
+         ""},
+        {"s", "", "3 0.01 baz " + member, "vpscan: standard input, line 1: s 'baz' is not a number (nothing written)",
+         ""},
+        {"s_lower", "", "3 0.01 0.2 qux " + member,
+         "vpscan: standard input, line 1: s_lower 'qux' is not a number (nothing written)", ""},
+        {"table columns", "", "-1 0.01 0.2 0.1 " + member, "", member},
+        {"underflow", "", "1e-400 1 1e-400 1 0 0 0 0\n",
+         "vpscan: standard input, line 1: a_0 '1e-400' underflows (its magnitude is below the least double) "
+         "(nothing written)",
+         ""},
+        {"ones", "", "1 1 1 1 1 1 1 1\n",
+         "vpscan: standard input, line 1: in none of the model's families (equal-index, equal-gamma, crossed) "
+         "within 1e-05; --any evaluates it all the same (nothing written)",
+         ""},
+        {"unnormalised", "", "# a comment\n0.3 0.95 0.6 0.8 0.5 0.5 0.2 0.2\n",
+         "vpscan: standard input, line 2: in none of the model's families (equal-index, equal-gamma, crossed) "
+         "within 1e-05; --any evaluates it all the same (nothing written)",
+         ""},
+        {"unnormalised, --any", "--any", "0.3 0.95 0.6 0.8 0.5 0.5 0.2 0.2\n", "", ""},
+        {"six digits", "", "0.3 0.953939 0.6 0.8 0.5 0.5 0.2 0.2\n", "", ""},
+        {"crossed", "", "0.3 0.8 0.6 0.95393920141694566 0.5 0.5 0.2 0.8\n", "", ""},
+        {"equal-index, any gammas", "", "0.6 0.8 0.6 0.8 0.5 0.5 0.1 0.7\n", "", ""},
+        {"plus signs", "", "+0.6 0.8 +0.6 +.8 0.5 0.5 0.1 0.7\n", "", "0.6 0.8 0.6 0.8 0.5 0.5 0.1 0.7\n"},
+        {"minus zero", "", "-0 1 -0 1 -0 0 0 -0\n", "", "0 1 0 1 0 0 0 0\n"},
+        {"signs are not doubled", "", "++0.6 0.8 0.6 0.8 0.5 0.5 0.1 0.7\n",
+         "vpscan: standard input, line 1: a_0 '++0.6' is not a number (nothing written)", ""},
+        {"--any alone", "--any --steps 30", "", "vpscan: --any needs --evaluate", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string evaluate = c.options.find("--steps") != std::string::npos ? vpscan + " " + c.options
+                                     : vpscan + " --evaluate --digits 17 " + c.options;
+        const std::string source = c.name == "no line feed" ? "/dev/zero" : write_temporary("evaluate-input.txt", c.input);
+        const run_program::result_tp r = run_program::run(evaluate + " < " + source);
+        if (!c.message.empty()) {
+            EXPECT_EQ(r.status, c.options.find("--steps") != std::string::npos ? 2 : 1) << c.name;
+            EXPECT_EQ(r.out, "") << c.name;
+            EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.message) << c.name;
+            EXPECT_LT(r.err.size(), 400u) << c.name;
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(r.err, "") << c.name;
+        const auto lines = data_lines(r.out);
+        ASSERT_EQ(lines.size(), 1u) << c.name;
+        EXPECT_EQ(r.out.find("-0\t"), std::string::npos) << c.name;
+        if (!c.same_as.empty()) {
+            const std::string plain = write_temporary("evaluate-plain.txt", c.same_as);
+            EXPECT_EQ(lines, data_lines(run_program::run(vpscan + " --evaluate --digits 17 < " + plain).out)) << c.name;
+        }
+    }
+    // A read that fails (standard input a folder) is not the end of the input.
+    const run_program::result_tp folder = run_program::run(vpscan + " --evaluate < /");
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_EQ(folder.out, "");
+    EXPECT_EQ(folder.err, "vpscan: reading standard input failed: Is a directory (nothing written)\n");
 }
 
 }  // namespace

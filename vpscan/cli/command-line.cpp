@@ -91,7 +91,7 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
          seen_checkpoint = false, seen_resume = false, seen_every = false, seen_refine = false,
          seen_evaluate = false, seen_vp_max = false, seen_output = false, seen_certify = false,
          seen_certify_seconds = false, seen_certify_boxes = false,
-         seen_proof = false;
+         seen_proof = false, seen_any = false;
     std::string arithmetic_word;  // as given: "compatible" or "specified" name one arithmetic
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
@@ -105,14 +105,14 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
         }
         if (word.rfind("--", 0) != 0)
             throw option_error_tp("unexpected argument '" + word + "'");
-        if (word == "--refine" || word == "--evaluate") {
-            bool& flag = word == "--refine" ? seen_refine : seen_evaluate;
+        if (word == "--refine" || word == "--evaluate" || word == "--any") {
+            bool& flag = word == "--refine" ? seen_refine : word == "--evaluate" ? seen_evaluate : seen_any;
             if (flag)
                 throw option_error_tp(word + " is given more than once");
             flag = true;
             continue;
         }
-        for (const char* flag : {"--refine", "--evaluate", "--help", "--version"})
+        for (const char* flag : {"--refine", "--evaluate", "--any", "--help", "--version"})
             if (word.rfind(std::string(flag) + "=", 0) == 0)
                 throw option_error_tp(std::string(flag) + " takes no value");
         const std::size_t equals = word.find('=');
@@ -208,6 +208,9 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
     options.certify_boxes_given = seen_certify_boxes;
     if (seen_proof && !seen_certify)
         throw option_error_tp("--proof needs --certify");
+    if (seen_any && !seen_evaluate)
+        throw option_error_tp("--any needs --evaluate");
+    options.any_configuration = seen_any;
     options.refine = seen_refine || seen_certify;
     options.n_steps_given = seen_steps;
     options.n_bins_given = seen_bins;
@@ -222,7 +225,7 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
     if (seen_evaluate) {
         if (seen_steps || seen_threads || seen_checkpoint || seen_resume || seen_refine || seen_output
             || seen_certify)
-            throw option_error_tp("--evaluate takes only --bins, --vp-max, --digits and --arithmetic accurate");
+            throw option_error_tp("--evaluate takes only --any, --bins, --vp-max, --digits and --arithmetic accurate");
         if (compatible)
             throw option_error_tp("--evaluate uses the accurate arithmetic, not --arithmetic "
                                   + arithmetic_word);
@@ -241,7 +244,7 @@ std::string usage_text()
             "              [--threads T]\n"
             "              [--checkpoint FILE [--checkpoint-every SECONDS]] [--resume FILE]\n"
             "              [--output FILE] [--help] [--version]\n"
-            "       vpscan --evaluate [--bins B] [--vp-max V] [--digits D] < rows\n"
+            "       vpscan --evaluate [--any] [--bins B] [--vp-max V] [--digits D] < rows\n"
             "Keeps, for every bin of the figure vp, the configuration of the grid with the\n"
             "least s, and writes them as a table to standard output; progress goes to\n"
             "standard error. Without options: the fixed grid search of 100 steps and 1000\n"
@@ -284,7 +287,11 @@ std::string usage_text()
             "                  ends in .gz), whole or not at all; vpscan-check-proof checks it\n"
             "  --evaluate      read configurations on standard input (a vpscan table, or\n"
             "                  lines of a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1) and\n"
-            "                  write each as a table line with the accurate s and vp\n"
+            "                  write each as a table line with the accurate s and vp; a\n"
+            "                  table's entry, vp, s and s_lower are checked as numbers, not\n"
+            "                  used; a configuration in none of the model's families\n"
+            "                  (within 1e-5) is refused; lines of at most 1 MiB\n"
+            "  --any           with --evaluate: any configuration in [0, 1]^8 as well\n"
             "  --threads T     threads, 0 to "
          << max_threads
          << " (default 1; 0: every processor the process may use);\n"

@@ -53,6 +53,7 @@ struct scan_options_tp {
     std::string proof_path;       // --proof: the certified run's proofs; empty: none
     int checkpoint_seconds = default_checkpoint_seconds;
     bool refine = false;  // --refine: every bin's least s over the continuous families
+    bool any_configuration = false;  // --any: --evaluate takes configurations outside the families
     double certify_epsilon = 0;  // --certify: the gap to prove (implies refine); 0: none
     std::string certify_text;    // as given, for the comment line
     std::int64_t certify_boxes = default_certify_boxes;  // --certify-boxes: each bin's budget
@@ -87,7 +88,7 @@ public:
 };
 
 // Reads argv[1 ... argc - 1]: "--name value" or "--name=value", each option
-// at most once; --refine and --evaluate take no value; --help and --version
+// at most once; --refine, --evaluate and --any take no value; --help and --version
 // end the reading.
 scan_options_tp parse_command_line(int argc, const char* const* argv);
 

@@ -109,4 +109,18 @@ bool is_member(family_tp family, const configuration_tp& c)
     return false;
 }
 
+std::optional<family_tp> near_family(const configuration_tp& c, double tolerance)
+{
+    const auto near = [tolerance](ld x, ld y) { return fabsl(x - y) <= tolerance; };
+    const auto normalised = [&](double x, double y) { return near(ld{x} * x + ld{y} * y, 1); };
+    const bool own_pairs = normalised(c.a[0], c.a[1]) && normalised(c.b[0], c.b[1]);
+    if (own_pairs && near(c.a[0], c.b[0]) && near(c.a[1], c.b[1]))
+        return family_tp::equal_index;
+    if (own_pairs && near(c.gamma[0], c.gamma[1]))
+        return family_tp::equal_gamma;
+    if (normalised(c.a[1], c.b[0]) && normalised(c.b[1], c.a[0]) && near(ld{c.gamma[0]} + c.gamma[1], 1))
+        return family_tp::crossed;
+    return std::nullopt;
+}
+
 }  // namespace frontier

@@ -5,6 +5,8 @@
 
 #include "vpscan/s-vp.h"
 
+#include <optional>
+
 namespace frontier {
 
 // The eight doubles of a configuration, in the table's column order.
@@ -45,5 +47,14 @@ configuration_tp member_of(family_tp family, double a_0, double b_0, double beta
 // the family's pairing, and gamma_1 = gamma_0 (equal-gamma) or gamma_0 +
 // gamma_1 = 1 exactly (crossed).
 bool is_member(family_tp family, const configuration_tp& c);
+
+// The first family (in the order above) whose relations the doubles satisfy
+// within `tolerance`, or nothing: |a_m - b_m| (equal-index), the
+// normalisations |a_0^2 + a_1^2 - 1| and |b_0^2 + b_1^2 - 1| (equal-index,
+// equal-gamma) or |a_1^2 + b_0^2 - 1| and |b_1^2 + a_0^2 - 1| (crossed), and
+// |gamma_1 - gamma_0| (equal-gamma) or |gamma_0 + gamma_1 - 1| (crossed),
+// each at most `tolerance`, worked out in extended precision. Printed
+// tables, whose numbers are rounded to their digits, satisfy them so.
+std::optional<family_tp> near_family(const configuration_tp& c, double tolerance);
 
 }  // namespace frontier
