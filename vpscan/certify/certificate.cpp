@@ -22,9 +22,10 @@ const double half_pi_up = next_up(right_angle);
 // Boxes narrower than this in every angle are not split further: their
 // bound counts as it is (then the proof may end below U - EPS).
 constexpr double smallest_side = 0x1p-44;
-// Boxes wider than this in some angle are not tried for convexity: their
-// interval Hessians are too wide to pass, and each try costs about as much
-// as twenty boxes' first-order bounds.
+// Boxes wider than this in some angle, or farther from the refined point
+// than their width, are not tried for convexity: their interval Hessians are
+// too wide to pass, and each try costs about as much as twenty boxes'
+// first-order bounds.
 constexpr double convex_try_width = 0x1p-7;
 // Likewise for the test across the surface where s* vanishes, whose
 // Hessian is over a larger box but only needs the second derivative across it.
@@ -129,9 +130,13 @@ public:
     {
         if (!convexity_mb)
             return false;
-        for (const interval_tp& side : box)
-            if (side.width() > convex_try_width)
+        // Only near the refined point, whose Hessian the congruence fits:
+        // within a box's width of it in every angle.
+        for (std::size_t j = 0; j < 4; ++j) {
+            const double width = box[j].width(), at = convexity_mb->point()[j];
+            if (width > convex_try_width || at < box[j].lo - width || at > box[j].hi + width)
                 return false;
+        }
         return true;
     }
 
@@ -332,8 +337,21 @@ certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget, b
     const auto finish = [&](outcome_tp outcome) {
         double lower = least_dropped;
         // The boxes not searched: open leaves, in preorder (the stack's top
-        // is the next box of the walk).
+        // is the next box of the walk). Each takes its own first-order bound
+        // if better than its ancestor's (a few hundred evaluations at most,
+        // outside the budget): the walk's unexplored halves are large.
         for (auto o = open.rbegin(); o != open.rend(); ++o) {
+            box_sin_cos_tp unused;
+            const evaluation_tp e = outcome == outcome_tp::refuted ? evaluation_tp{}
+                                                                   : search.evaluate(o->box, o->ends, unused);
+            if (e.outside_bin) {
+                recorder.leaf(e.symmetry ? leaf_reason_tp::symmetry : leaf_reason_tp::vp_outside);
+                continue;
+            }
+            if (e.bound > o->bound) {
+                o->bound = e.bound;
+                o->lambda = e.lambda;
+            }
             lower = std::min(lower, o->bound);
             recorder.leaf(leaf_reason_tp::open, o->bound, o->lambda);
         }
