@@ -235,3 +235,80 @@ TEST(certify_program, a_stopped_run_resumes_its_proofs)
 }
 
 }  // namespace
+
+namespace {
+
+// The checkpoint's checksum, as anyone can compute it again after an edit
+// (FNV-1a, 64 bits, of everything before the checksum line).
+std::string with_checksum(const std::string& body)
+{
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (const unsigned char c : body) {
+        h ^= c;
+        h *= 0x100000001b3ULL;
+    }
+    char line[40];
+    std::snprintf(line, sizeof line, "checksum %016llx\n", static_cast<unsigned long long>(h));
+    return body + line;
+}
+
+// Saved certificates that no proof could give are refused on resume, in one
+// line naming the bin, though their checksum is right: s_lower above s, a
+// "certified" bin far below its s, two certificates of one bin (in place of
+// another's).
+TEST(certify_program, crafted_checkpoint_certificates_are_refused)
+{
+    const std::string folder = ::testing::TempDir() + "certify-crafted";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string cp = folder + "/run.cp", crafted = folder + "/crafted.cp";
+    const std::string grid = " --steps 30 --bins 4 --vp-max 0.03 --certify 1e-2";
+    const run_program::result_tp made =
+        run_program::run(vpscan + grid + " --checkpoint " + run_program::quoted(cp));
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string text = run_program::read_file(cp);
+    const std::string body = text.substr(0, text.rfind("checksum "));
+    // The certificate lines follow "certified EPS COUNT": "bin outcome s_lower boxes".
+    const std::size_t heading = body.find("\ncertified ") + 1;
+    const std::size_t first = body.find('\n', heading) + 1, first_end = body.find('\n', first) + 1;
+    const std::string line = body.substr(first, first_end - first);
+    std::istringstream fields(line);
+    std::string bin, outcome, s_lower, boxes;
+    fields >> bin >> outcome >> s_lower >> boxes;
+    ASSERT_EQ(outcome, "certified");
+    const auto with_line = [&](const std::string& new_line) {
+        return body.substr(0, first) + new_line + body.substr(first_end);
+    };
+    // The second certificate line replaced by a copy of the first.
+    const std::size_t second_end = body.find('\n', first_end) + 1;
+    const std::string duplicated = body.substr(0, first_end) + line + body.substr(second_end);
+    const struct {
+        std::string what, body, message;
+    } cases[] = {
+        {"s_lower above s", with_line(bin + " certified 0x1p-1 " + boxes + "\n"),
+         "vpscan: the checkpoint's certificate of bin " + bin + " is not to be trusted: s_lower 0.5 is above the bin's s"},
+        {"certified far below s", with_line(bin + " certified -0x1p+0 " + boxes + "\n"),
+         "vpscan: the checkpoint's certificate of bin " + bin + " is not to be trusted: s_lower -1 is more than EPS"},
+        {"two certificates of a bin", duplicated, "vpscan: cannot resume from " + crafted + ": it is damaged (certificate 2)"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(crafted, std::ios::binary) << with_checksum(c.body);
+        const run_program::result_tp r =
+            run_program::run(vpscan + " --resume " + run_program::quoted(crafted) + " --certify 1e-2");
+        EXPECT_EQ(r.status, 1) << c.what << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.what;
+        // One line (after the progress of the scan and the refinement).
+        const std::size_t at = r.err.find("vpscan: the checkpoint's") != std::string::npos
+                                   ? r.err.find("vpscan: the checkpoint's") : r.err.find("vpscan: cannot resume");
+        ASSERT_NE(at, std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(r.err.substr(at, c.message.size()), c.message) << c.what;
+        EXPECT_EQ(r.err.find('\n', at), r.err.size() - 1) << c.what << ": " << r.err;
+    }
+    // The checkpoint as written resumes.
+    const run_program::result_tp good =
+        run_program::run(vpscan + " --resume " + run_program::quoted(cp) + " --certify 1e-2");
+    EXPECT_EQ(good.status, 0) << good.err;
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace

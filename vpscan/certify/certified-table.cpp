@@ -2,6 +2,7 @@
 
 #include "vpscan/certify/certify-rows.h"
 #include "vpscan/certify/proof-file.h"
+#include "vpscan/certify/saved-certificates.h"
 #include "vpscan/frontier/refined-table.h"
 #include "vpscan/min-s-vps.h"
 
@@ -175,6 +176,7 @@ certified_table_tp certified_table(const min_s_vps_tp& store, const certify_requ
     if (!refined)
         return table;
     table.rows = std::move(*refined);
+    check_resumed(table.rows, request.resumed, request.epsilon);
     std::int64_t bins = 0;
     for (const auto& row : table.rows)
         bins += row ? 1 : 0;

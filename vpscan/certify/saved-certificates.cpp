@@ -3,6 +3,7 @@
 #include "vpscan/kept-records.h"
 #include "vpscan/min-s-vps.h"
 
+#include <cstdio>
 #include <iterator>
 
 namespace certify {
@@ -55,13 +56,41 @@ std::vector<std::optional<certificate_tp>> certificates_in(const checkpoint_tp& 
     if (checkpoint.certified_epsilon != epsilon || checkpoint.certificates.empty())
         return certificates;
     certificates.resize(static_cast<std::size_t>(checkpoint.n_bins));
-    for (const checkpoint_certificate_tp& saved : checkpoint.certificates)
+    for (const checkpoint_certificate_tp& saved : checkpoint.certificates) {
         if (const std::optional<outcome_tp> outcome = outcome_of(saved.outcome)) {
             const certificate_tp c{saved.s_lower, *outcome, saved.boxes};
             if (holds_under(c, box_limit))
                 certificates[static_cast<std::size_t>(saved.bin)] = c;
         }
+    }
     return certificates;
+}
+
+void check_resumed(const std::vector<std::optional<frontier::row_tp>>& rows,
+                   const std::vector<std::optional<certificate_tp>>& resumed, double epsilon)
+{
+    for (std::size_t k = 0; k < resumed.size(); ++k) {
+        const std::optional<certificate_tp>& c = resumed[k];
+        if (!c)
+            continue;
+        const auto refuse = [&](const std::string& why) {
+            char s_lower[32];
+            std::snprintf(s_lower, sizeof s_lower, "%.17g", c->s_lower);
+            throw untrusted_certificate_tp("the checkpoint's certificate of bin " + std::to_string(k)
+                                           + " is not to be trusted: s_lower " + s_lower + " " + why);
+        };
+        if (k >= rows.size() || !rows[k])
+            refuse("for a bin that holds no configuration");
+        const double s = rows[k]->s;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", s);
+        // A proof's s_lower is at most the bin's s, and "certified" only when
+        // its bound reached U - EPS rounded up.
+        if (!(c->s_lower <= s))
+            refuse(std::string("is above the bin's s ") + text);
+        if (c->outcome == outcome_tp::certified && !(c->s_lower > s - epsilon))
+            refuse(std::string("is more than EPS below the bin's s ") + text + ", yet certified");
+    }
 }
 
 void save_certificates(const std::string& path, const min_s_vps_tp& store, const std::string& version,

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "vpscan/certify/certificate.h"
+#include "vpscan/frontier/refine.h"
 #include "vpscan/run/checkpoint.h"
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,22 @@ const char* outcome_word(outcome_tp outcome);
 // clock are left to be proven again.
 std::vector<std::optional<certificate_tp>> certificates_in(const checkpoint_tp& checkpoint, double epsilon,
                                                            std::int64_t box_limit);
+
+// A saved certificate that cannot be one: a checkpoint's checksum guards
+// against damage, not against an edit that writes the checksum anew, so a
+// resumed run checks what it can of each certificate before trusting it.
+class untrusted_certificate_tp : public std::runtime_error {
+public:
+    explicit untrusted_certificate_tp(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Throws untrusted_certificate_tp (its message names the bin) when one of the
+// resumed certificates says more than a proof of its bin could: s_lower
+// above the bin's refined s, a bin "certified" whose s - s_lower exceeds
+// EPS, or a certificate of an empty bin (the checkpoint's reader refuses two
+// certificates of a bin, and the resume a checkpoint of another EPS).
+void check_resumed(const std::vector<std::optional<frontier::row_tp>>& rows,
+                   const std::vector<std::optional<certificate_tp>>& resumed, double epsilon);
 
 // Writes the finished scan of `store`, the run's settings and the
 // certificates to `path`, as the scan's checkpoint does (whole or not at
