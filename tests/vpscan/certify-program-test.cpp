@@ -1,6 +1,7 @@
 // vpscan --certify as a user runs it: refusals, the certified table and its
 // column, the same table for any thread count, bins out of their budget
 // counted, and a signal during the proofs.
+#include "tests/support/checkpoint-checksum.h"
 #include "tests/support/run-program.h"
 #include "tests/support/table-lines.h"
 
@@ -238,19 +239,6 @@ TEST(certify_program, a_stopped_run_resumes_its_proofs)
 
 namespace {
 
-// The checkpoint's checksum, as anyone can compute it again after an edit
-// (FNV-1a, 64 bits, of everything before the checksum line).
-std::string with_checksum(const std::string& body)
-{
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (const unsigned char c : body) {
-        h ^= c;
-        h *= 0x100000001b3ULL;
-    }
-    char line[40];
-    std::snprintf(line, sizeof line, "checksum %016llx\n", static_cast<unsigned long long>(h));
-    return body + line;
-}
 
 // Saved certificates that no proof could give are refused on resume, in one
 // line naming the bin, though their checksum is right: s_lower above s, a

@@ -3,6 +3,7 @@
 #include "vpscan/accurate-figures.h"
 #include "vpscan/min-s-vps.h"
 #include "common/simd-path.h"
+#include "tests/support/checkpoint-checksum.h"
 #include "tests/support/run-program.h"
 #include "tests/vpscan/store-fixture.h"
 #include "tests/support/text-difference.h"
@@ -496,18 +497,6 @@ TEST(vpscan_program, refuses_checkpoints_it_cannot_resume)
 
 namespace {
 
-// The checkpoint's checksum: FNV-1a (64 bits) of every byte before its line.
-std::string with_checksum(const std::string& body)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : body) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char line[40];
-    std::snprintf(line, sizeof line, "checksum %016llx\n", static_cast<unsigned long long>(hash));
-    return body + line;
-}
 
 // The arithmetic's name and its earlier one: the same tables and warnings,
 // the comment line and the checkpoints naming the new word, and a checkpoint
