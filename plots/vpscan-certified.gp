@@ -63,7 +63,8 @@ set format x "10^{%L}"
 set xrange [ground / 3:*]
 set xlabel "s (refined)"
 set title "the band's width against s, log scales" noenhanced
-set key top left
+# The key on the right: a bin of s <= 0 is drawn at the left.
+set key top right
 plot series using ($2 > 0 ? $2 : NaN):($4 > 1e-18 ? $4 : 1e-18) with points lc rgb "#4477aa" \
        pointtype 7 pointsize 0.7 title "a bin", \
      series using ($2 <= 0 ? ground : NaN):($4 > 1e-18 ? $4 : 1e-18) with points lc rgb "#cc3344" \
