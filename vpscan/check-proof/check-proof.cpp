@@ -396,9 +396,10 @@ private:
                 fail("s >= " + format(bound) + " does not follow (lambda " + format(lambda) + ")");
             return;
         }
-        if (kind == "C" && w.size() == 8) {
-            r.least_bound = std::fmin(r.least_bound, number_of(lines_mb, w[7]));
-            fail("a convex leaf, which this version does not check");
+        if ((kind == "C" && w.size() == 8) || (kind == "Z" && w.size() == 1)) {
+            r.least_bound = std::fmin(r.least_bound, kind == "C" ? number_of(lines_mb, w[7]) : 0.0);
+            fail(kind == "C" ? "a convex leaf, which this version does not check"
+                             : "a surface leaf, which this version does not check");
             return;
         }
         fail_in(bin, kind == "end" ? "the bin ends before its tree does (a hole in the cover)" : "not a node of the tree");
