@@ -9,6 +9,7 @@
 #include "vpscan/cli/arithmetic-warning.h"
 #include "vpscan/cli/command-line.h"
 #include "vpscan/cli/finish-output.h"
+#include "vpscan/cli/memory-need.h"
 #include "vpscan/cli/table-file.h"
 #include "vpscan/frontier/evaluate-rows.h"
 #include "vpscan/frontier/refined-table.h"
@@ -25,10 +26,13 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #ifndef QAVRIN_VERSION
 #error "QAVRIN_VERSION is the project's version"
@@ -66,14 +70,23 @@ int write_table_whole(const min_s_vps_tp& store, const scan_options_tp& options,
                       const std::string& description, table_file_tp* file, certify::certificates_tp resumed,
                       certify::proof_file_tp* proof)
 {
-    const certify::certified_run_tp certified =
-        certify::certified_run(options, store, QAVRIN_VERSION, std::move(resumed), proof, description);
+    const certify::certified_run_tp certified = [&] {
+        try {
+            return certify::certified_run(options, store, QAVRIN_VERSION, std::move(resumed), proof, description);
+        } catch (const std::bad_alloc&) {
+            throw std::runtime_error("not enough memory to certify " + std::to_string(options.n_bins) + " bins");
+        }
+    }();
     if (certified.status != 0)
         return certified.status;
     // The refined rows, like the proofs, before anything is written.
     std::optional<refined_rows_tp> refined;
     if (options.refine && !certified.table) {
-        refined = refined_rows(store, threads_of(options), interrupted);
+        try {
+            refined = refined_rows(store, threads_of(options), interrupted);
+        } catch (const std::bad_alloc&) {
+            throw std::runtime_error("not enough memory to refine " + std::to_string(options.n_bins) + " bins");
+        }
         if (!refined) {
             std::cerr << "vpscan: interrupted by " << interrupting_signal_name() << " while refining: no table written";
             if (!options.checkpoint_path.empty())
@@ -114,6 +127,12 @@ int scan(scan_options_tp options, const processes_tp& processes)
         if (processes.root())
             std::cerr << "vpscan: " << e.what() << '\n';
         return 2;
+    }
+    // Before any work: a run whose memory the process may not have.
+    if (const std::optional<std::string> refusal = memory_refusal(options, threads_of(options))) {
+        if (processes.root())
+            std::cerr << "vpscan: " << *refusal << '\n';
+        return 1;
     }
     std::unique_ptr<table_file_tp> file;
     if (processes.root() && !options.output_path.empty()) {
@@ -163,7 +182,7 @@ int scan(scan_options_tp options, const processes_tp& processes)
         std::cerr << fresh_line << "vpscan: not enough memory for " << options.n_steps << " steps and "
                   << options.n_bins << " bins\n";
     } catch (const std::system_error& e) {
-        std::cerr << fresh_line << "vpscan: cannot start " << options.n_threads << " threads: " << e.what()
+        std::cerr << fresh_line << "vpscan: cannot start " << threads_of(options) << " threads: " << e.what()
                   << '\n';
     } catch (const std::exception& e) {
         std::cerr << fresh_line << "vpscan: " << e.what() << '\n';
