@@ -123,6 +123,9 @@ int scan(scan_options_tp options, const processes_tp& processes)
     try {
         // The checkpoint's settings first: its output file among them.
         settle_resume(options, processes.root());
+        // A resumed run's EPS is its checkpoint's.
+        if (!options.proof_path.empty() && options.certify_epsilon <= 0)
+            throw option_error_tp("--proof needs --certify");
     } catch (const option_error_tp& e) {
         if (processes.root())
             std::cerr << "vpscan: " << e.what() << '\n';

@@ -160,6 +160,30 @@ TEST(check_proof, three_threads_make_the_same_proof)
     EXPECT_EQ(z.out, run_program::read_file(fixture().proof));
 }
 
+// A checkpoint keeps certificates, not proofs: a resumed run with --proof
+// proves its bins again, and writes the proof an uninterrupted run writes.
+TEST(check_proof, a_resumed_run_proves_its_saved_bins_again)
+{
+    const std::string cp = fixture().folder + "/run.cp", path = fixture().folder + "/resumed.txt";
+    const std::string grid = " --steps 5 --bins 20 --certify 0.1";
+    ASSERT_EQ(run_program::run(vpscan + grid + " --checkpoint " + run_program::quoted(cp)).status, 0);
+    const run_program::result_tp r =
+        run_program::run(vpscan + " --resume " + run_program::quoted(cp) + " --proof " + run_program::quoted(path));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("vpscan: the 3 bins proven before are proven again, to write their proofs"),
+              std::string::npos)
+        << r.err;
+    const auto without_comments = [](const std::string& text) {
+        std::istringstream in(text);
+        std::string kept;
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("#", 0) != 0)
+                kept += line + "\n";
+        return kept;
+    };
+    EXPECT_EQ(without_comments(run_program::read_file(path)), without_comments(run_program::read_file(fixture().proof)));
+}
+
 // Every point of the domain has an image in the fundamental region under the
 // symmetries, four images in all: the leaves inside it, four times over,
 // fill the domain, and no symmetry leaf reaches into it.

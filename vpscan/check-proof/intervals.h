@@ -165,14 +165,4 @@ inline jet_tp square(const jet_tp& a)
             r.d[j] = interval_tp(2) * a.v * a.d[j];
     return r;
 }
-// A function of a jet from its value f and derivative df over the jet's range.
-inline jet_tp chain(const jet_tp& a, interval_tp f, const interval_tp& df)
-{
-    jet_tp r{std::move(f), {}, a.has_d};
-    if (r.has_d)
-        for (std::size_t j = 0; j < n_angles; ++j)
-            r.d[j] = df * a.d[j];
-    return r;
-}
-
 }  // namespace check

@@ -206,7 +206,8 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
     if (seen_certify_boxes && !seen_certify && !seen_resume)
         throw option_error_tp("--certify-boxes needs --certify");
     options.certify_boxes_given = seen_certify_boxes;
-    if (seen_proof && !seen_certify)
+    // A resumed certified run takes its EPS from the checkpoint.
+    if (seen_proof && !seen_certify && !seen_resume)
         throw option_error_tp("--proof needs --certify");
     if (seen_any && !seen_evaluate)
         throw option_error_tp("--any needs --evaluate");
