@@ -249,9 +249,11 @@ TEST(rcrdtable_program, memory_limits_never_lose_finished_blocks)
             }
             // Too little for the loader or the C++ runtime itself (which then
             // cannot even make the exception) to start: not rcrdtable's own
-            // failure, but it too must come before anything is read.
+            // failure, but it too must come before anything is read. (The
+            // loader may say only "out of memory", with the shell's 127.)
             const bool runtime_failed =
-                r.err.find("error while loading shared libraries") != std::string::npos
+                r.status == 127
+                || r.err.find("error while loading shared libraries") != std::string::npos
                 || r.err.find("cannot allocate TLS data structures") != std::string::npos
                 || r.err.find("terminate called") != std::string::npos;
             if (!runtime_failed) {
