@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -80,6 +82,40 @@ TEST(progress, time_left_from_the_recent_rate)
             EXPECT_DOUBLE_EQ(*left, *c.expected) << c.samples.size() << " samples";
         }
     }
+}
+
+// Before the first slice ends (a slice of a large grid takes hours), the
+// estimate comes from the rows scanned inside the slices under way.
+TEST(progress, time_left_from_the_work_inside_the_first_slices)
+{
+    const struct {
+        double elapsed, work_done;
+        std::optional<double> expected;
+    } cases[] = {
+        {100, 0.01, 9900.0}, {30, 0.5, 30.0}, {30, 1, 0.0}, {30, 0, std::nullopt}, {0, 0.1, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> left = seconds_left_within_slices(c.elapsed, c.work_done);
+        ASSERT_EQ(left.has_value(), c.expected.has_value()) << c.elapsed << " s, " << c.work_done;
+        if (left) {
+            EXPECT_DOUBLE_EQ(*left, *c.expected) << c.elapsed << " s, " << c.work_done;
+        }
+    }
+    std::ostringstream out;
+    progress_tp progress(out, "vpscan x", 1000000, 1, false, 0s);
+    progress.update(0);
+    progress.update(0, 1e-12);
+    std::istringstream lines(out.str());
+    std::string first, nothing_yet, estimated;
+    std::getline(lines, first);
+    std::getline(lines, nothing_yet);
+    std::getline(lines, estimated);
+    EXPECT_EQ(nothing_yet.find("left"), std::string::npos) << nothing_yet;
+    EXPECT_EQ(estimated.rfind("vpscan x: 0/1000000 slices, 0.0 %, 0:00:00 elapsed, about ", 0), 0u) << estimated;
+    EXPECT_NE(estimated.find(" left"), std::string::npos) << estimated;
+    // Beyond what a clock reading holds: years.
+    EXPECT_EQ(progress_tp::left_text(59), "0:00:59");
+    EXPECT_EQ(progress_tp::left_text(3.15576e10), "1e+03 years");
 }
 
 // A resumed run says how many slices came from the checkpoint, counts them

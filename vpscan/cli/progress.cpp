@@ -30,6 +30,13 @@ std::optional<double> seconds_left(const std::deque<progress_sample_tp>& samples
     return per_slice * left;
 }
 
+std::optional<double> seconds_left_within_slices(double elapsed, double work_done)
+{
+    if (!(work_done > 0) || !(elapsed > 0))
+        return std::nullopt;
+    return elapsed * (1 - std::min(work_done, 1.0)) / work_done;
+}
+
 progress_tp::progress_tp(std::ostream& out, std::string description, std::int32_t total_slices,
                          int n_threads, bool terminal, clock_tp::duration plain_every,
                          std::int32_t restored)
@@ -52,6 +59,17 @@ progress_tp::progress_tp(std::ostream& out, std::string description, std::int32_
         out_mb << description_mb << ": " << total_mb << " slices" << from_checkpoint << " on "
                << n_threads << (n_threads == 1 ? " thread\n" : " threads\n") << std::flush;
     }
+}
+
+std::string progress_tp::left_text(double seconds)
+{
+    // Up to 10^6 hours in h:mm:ss; beyond it (a grid of a million steps
+    // takes millennia) in years, where a clock reading would overflow.
+    if (seconds < 3.6e9)
+        return clock_text(std::chrono::duration_cast<clock_tp::duration>(std::chrono::duration<double>(seconds)));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2g years", seconds / (365.25 * 86400));
+    return text;
 }
 
 std::string progress_tp::clock_text(clock_tp::duration elapsed)
@@ -86,18 +104,20 @@ std::string progress_tp::status(std::int32_t done, clock_tp::time_point now) con
     std::string text = (terminal_mb ? "" : description_mb + ": ") + std::to_string(done) + "/"
                        + std::to_string(total_mb) + " slices, " + percent + " %, "
                        + clock_text(elapsed) + " elapsed";
-    if (done < total_mb)
-        if (const std::optional<double> left = seconds_left(samples_mb, total_mb - done))
-            text += ", about "
-                    + clock_text(std::chrono::duration_cast<clock_tp::duration>(
-                        std::chrono::duration<double>(*left)))
-                    + " left";
+    if (done < total_mb) {
+        std::optional<double> left = seconds_left(samples_mb, total_mb - done);
+        if (!left && done == restored_mb)
+            left = seconds_left_within_slices(std::chrono::duration<double>(elapsed).count(), work_done_mb);
+        if (left)
+            text += ", about " + left_text(*left) + " left";
+    }
     return text;
 }
 
-void progress_tp::update(std::int32_t done)
+void progress_tp::update(std::int32_t done, double work_done)
 {
     const clock_tp::time_point now = clock_tp::now();
+    work_done_mb = work_done;
     record(done, now);
     if (now - last_drawn_mb < (terminal_mb ? clock_tp::duration(terminal_every) : plain_every_mb))
         return;

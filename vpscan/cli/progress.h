@@ -29,6 +29,11 @@ struct progress_sample_tp {
 // done.
 std::optional<double> seconds_left(const std::deque<progress_sample_tp>& samples, std::int32_t left);
 
+// Before any slice is done: seconds left from the share of the run's work
+// done so far (rows scanned inside the first slices, 0 to 1) in `elapsed`
+// seconds, at the rate since the start; nothing before any work is done.
+std::optional<double> seconds_left_within_slices(double elapsed, double work_done);
+
 class progress_tp {
 public:
     using clock_tp = std::chrono::steady_clock;
@@ -41,9 +46,10 @@ public:
                 clock_tp::duration plain_every = std::chrono::seconds(30),
                 std::int32_t restored = 0);
 
-    // slices_done of the total are finished (the restored ones included);
-    // draws when it is time to.
-    void update(std::int32_t slices_done);
+    // slices_done of the total are finished (the restored ones included),
+    // and work_done (0 to 1) of this run's work, counting the slices under
+    // way, for an estimate before the first slice ends; draws when it is time to.
+    void update(std::int32_t slices_done, double work_done = 0);
     // A line of its own about the run ("checkpoint of 37 slices written to
     // FILE"), in a log at once; on a terminal above the rewritten line.
     void note(const std::string& text);
@@ -54,6 +60,8 @@ public:
 
     // h:mm:ss
     static std::string clock_text(clock_tp::duration elapsed);
+    // A time left: h:mm:ss, or "N years" beyond what a clock reading holds.
+    static std::string left_text(double seconds);
 
 private:
     std::string status(std::int32_t slices_done, clock_tp::time_point now) const;
@@ -67,6 +75,7 @@ private:
     const clock_tp::time_point start_mb;
     clock_tp::time_point last_drawn_mb;
     std::int32_t last_done_mb;
+    double work_done_mb = 0;
     std::deque<progress_sample_tp> samples_mb;  // this run's readings, a second apart at least
     bool line_open_mb = false;  // a terminal line waits to be ended
 };

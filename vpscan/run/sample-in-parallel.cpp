@@ -57,7 +57,7 @@ bool sample_in_parallel(done_slices_tp& done, const parallel_run_tp& run)
         try {
             // Slices come in increasing order to each thread (see the header).
             for (std::size_t next = next_slice++; next < slices.size() && !stop; next = next_slice++) {
-                scan_slice(part, n_steps, slices[next], run.path, {&shared, &stop});
+                scan_slice(part, n_steps, slices[next], run.path, {&shared, &stop, true, run.rows});
                 if (stop)
                     break;
                 done.commit(slices[next], part);

@@ -48,6 +48,8 @@ struct parallel_run_tp {
     // Kept s shared beyond this call (other processes feed it too); null:
     // the call's own. Either way it starts from the done slices' least s.
     shared_kept_tp* shared = nullptr;
+    // Counts the beta_0 rows the threads scan (see scan_sharing_tp); none if null.
+    std::atomic<std::int64_t>* rows = nullptr;
 };
 
 // Scans the run's slices of done's grid (n_steps >= 2 values per index) on

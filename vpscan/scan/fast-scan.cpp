@@ -225,11 +225,13 @@ private:
                 return;
             Q_0_max.push_back(row_max(branch_0[static_cast<std::size_t>(beta)]));
             Q_1_max.push_back(row_max(branch_1[static_cast<std::size_t>(beta)]));
+            sharing_mb.count_rows(1);  // a row's work too, before the pair's own rows
         }
 
         for (std::int32_t beta_0 = 0; beta_0 <= n; ++beta_0) {
             if (sharing_mb.stopped())
                 return;  // as in scan_two_amplitudes: a stop within the pair
+            sharing_mb.count_rows(1);
             const branch_tp& b0 = branch_0[static_cast<std::size_t>(beta_0)];
             for (std::int32_t beta_1 = 0; beta_1 <= n; ++beta_1) {
                 const branch_tp& b1 = branch_1[static_cast<std::size_t>(beta_1)];
@@ -319,8 +321,10 @@ private:
             if (sharing_mb.anchor_rows)
                 scan_tile(r0, r1, 0);
             else
-                for (std::int32_t beta_0 = r0; beta_0 < r1 && !sharing_mb.stopped(); ++beta_0)
+                for (std::int32_t beta_0 = r0; beta_0 < r1 && !sharing_mb.stopped(); ++beta_0) {
                     scan_row(beta_0, every_block, nullptr, infinity);
+                    sharing_mb.count_rows(1);
+                }
         }
         pair_mb = nullptr;
     }
@@ -441,9 +445,11 @@ private:
             return drift_window ? required_slack(anchor, row(beta_0)) : infinity;
         };
         if (r1 - r0 <= leaf_tile_rows || depth + 1 == tiles_mb.size()) {
-            for (std::int32_t beta_0 = r0; beta_0 < r1 && !sharing_mb.stopped(); ++beta_0)
+            for (std::int32_t beta_0 = r0; beta_0 < r1 && !sharing_mb.stopped(); ++beta_0) {
                 scan_row(beta_0, here.blocks, drift_window ? here.slack.data() : nullptr,
                          needed(beta_0));
+                sharing_mb.count_rows(1);
+            }
             return;
         }
         const std::int32_t middle = r0 + (r1 - r0) / 2;
@@ -458,6 +464,8 @@ private:
                     left.push_back(block);
             if (!left.empty() && !sharing_mb.stopped())
                 scan_tile(h0, h1, depth + 1);
+            else if (left.empty())
+                sharing_mb.count_rows(h1 - h0);  // every block of the half covered: its rows are done
         }
     }
 

@@ -53,6 +53,16 @@ struct scan_sharing_tp {
     shared_kept_tp* kept = nullptr;
     const std::atomic<bool>* stop = nullptr;
     bool anchor_rows = true;
+    // Counts the beta_0 rows scanned (n_steps of them an amplitude pair, and
+    // as many more before the equal-index pair's, n_steps (n_steps + 1) a
+    // slice), so that a run can tell how far it is inside its first slices;
+    // none if null.
+    std::atomic<std::int64_t>* rows = nullptr;
 
     bool stopped() const { return stop && stop->load(std::memory_order_relaxed); }
+    void count_rows(std::int64_t n) const
+    {
+        if (rows)
+            rows->fetch_add(n, std::memory_order_relaxed);
+    }
 };
