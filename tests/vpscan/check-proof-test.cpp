@@ -276,6 +276,16 @@ void set_field(std::vector<std::string>& lines, const std::string& name, double 
     std::string& line = bin_line(lines);
     line = replaced(line, " " + name + " " + field(line, name) + " ", " " + name + " " + hex(v) + " ");
 }
+// A bound leaf "B lambda bound" as a convex one with that bound (mu 0, the
+// point of tangency its box's corner: what the checker takes of it is the
+// claim s* >= bound).
+std::string as_convex(const std::string& leaf, double bound)
+{
+    std::istringstream in(leaf);
+    std::string kind, lambda;
+    in >> kind >> lambda;
+    return "C " + lambda + " 0x0p+0 0x0p+0 0x0p+0 0x0p+0 0x0p+0 " + hex(bound);
+}
 double U_of(std::vector<std::string>& lines) { return std::strtod(field(bin_line(lines), "U").c_str(), nullptr); }
 
 TEST(check_proof, damaged_proofs_are_refused_naming_the_bin)
@@ -326,6 +336,12 @@ TEST(check_proof, damaged_proofs_are_refused_naming_the_bin)
              set_field(l, "s_lower", U_of(l) - 0.1 - 1e-6);  // EPS is 0.1
          },
          "bin 1: not verified: its claim: certified, but s_lower is below U - EPS"},
+        {"a convex leaf's bound above the truth",
+         [](auto& l) {
+             const std::size_t i = witness_leaf(l);
+             l[i] = as_convex(l[i], U_of(l) + 1e-6);
+         },
+         "does not follow by first-order forms (a convex leaf)"},
         {"an unknown reduction", [](auto& l) { l[2] = replaced(l[2], "ab-swap", "ab-swop"); },
          "unknown reduction 'ab-swop'"},
         {"a truncated file", [](auto& l) { l.resize(l.size() / 2); }, "bin 1: the file is truncated"},
@@ -342,6 +358,14 @@ TEST(check_proof, damaged_proofs_are_refused_naming_the_bin)
     }
     bin_1.push_back("end-of-proof 1");
     ASSERT_EQ(check(write("bin-1.txt", bin_1)).status, 0);
+    {
+        // Its leaf of the least s written as a convex leaf: its claim holds.
+        std::vector<std::string> convex = bin_1;
+        const std::size_t i = witness_leaf(convex);
+        convex[i] = as_convex(convex[i], std::strtod(convex[i].substr(convex[i].rfind(' ') + 1).c_str(), nullptr));
+        const run_program::result_tp r = check(write("convex.txt", convex));
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+    }
     for (const damage_tp& c : cases) {
         std::vector<std::string> lines = bin_1;
         c.damage(lines);

@@ -16,8 +16,12 @@
 //    L = s* + lambda (vp - v_top) <= s* there, v_top = min(the widened top,
 //    the box's largest vp); where one evaluation falls short the box is
 //    halved (up to 2^8 pieces), which proves the same statement;
-//  - C: G = s* + lambda (vp - v_hi) + mu (vp - v_hi)(vp - v_lo) <= s* on the
-//    box in the bin; not verified by this version (refused);
+//  - C: a convex leaf (G = s* + lambda (vp - v_hi) + mu (vp - v_hi)(vp - v_lo)
+//    convex on the box, its tangent plane at x0 >= bound): its claim, s* >=
+//    bound on the box's points in the bin, checked as a B leaf's, with its
+//    lambda; its convexity is not checked;
+//  - Z: s* >= 0 by the surface lemma; not checked by this version (the bin
+//    is reported not verified);
 //  - the bin's claim: s_lower at most every leaf's bound (and at most 0 in
 //    the bin holding 1/12, the equal-index family's least s, trusted), at
 //    least U - EPS when the bin says certified, and U reached: s* at the
@@ -396,10 +400,18 @@ private:
                 fail("s >= " + format(bound) + " does not follow (lambda " + format(lambda) + ")");
             return;
         }
-        if ((kind == "C" && w.size() == 8) || (kind == "Z" && w.size() == 1)) {
-            r.least_bound = std::fmin(r.least_bound, kind == "C" ? number_of(lines_mb, w[7]) : 0.0);
-            fail(kind == "C" ? "a convex leaf, which this version does not check"
-                             : "a surface leaf, which this version does not check");
+        // A convex leaf's claim is a bound's: checked as one, with its lambda
+        // (its convexity and tangent plane are the search's way to it).
+        if (kind == "C" && w.size() == 8) {
+            const double lambda = number_of(lines_mb, w[1]), bound = number_of(lines_mb, w[7]);
+            r.least_bound = std::fmin(r.least_bound, bound);
+            if (r.verified && !(lambda >= 0 && checker.bound_holds(box, lambda, bound, most_halvings)))
+                fail("s >= " + format(bound) + " does not follow by first-order forms (a convex leaf)");
+            return;
+        }
+        if (kind == "Z" && w.size() == 1) {
+            r.least_bound = std::fmin(r.least_bound, 0.0);
+            fail("a surface leaf, which this version does not check");
             return;
         }
         fail_in(bin, kind == "end" ? "the bin ends before its tree does (a hole in the cover)" : "not a node of the tree");
