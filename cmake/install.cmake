@@ -9,7 +9,8 @@ set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/QavrinToolkit)
 
 if(QAVRIN_BUILD_PROGRAMS)
   install(TARGETS vpscan vpscan-check-proof rcrdtable RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PROJECT_BINARY_DIR}/man/vpscan.1 ${PROJECT_BINARY_DIR}/man/rcrdtable.1
+  install(FILES ${PROJECT_BINARY_DIR}/man/vpscan.1 ${PROJECT_BINARY_DIR}/man/vpscan-check-proof.1
+                ${PROJECT_BINARY_DIR}/man/rcrdtable.1
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   # The plot scripts beside the programs; what they source and run lies in
   # share/qavrin-toolkit/plots, where they look when it is not beside them.

@@ -5,7 +5,7 @@ set -euo pipefail
 folder="$1" version="$2"
 command -v groff >/dev/null || { echo "groff is missing: skipped"; exit 77; }
 status=0
-for page in vpscan rcrdtable; do
+for page in vpscan vpscan-check-proof rcrdtable; do
   file="$folder/$page.1"
   warnings=$(groff -man -ww -z "$file" 2>&1) || { echo "$page.1: groff failed"; status=1; }
   if [ -n "$warnings" ]; then

@@ -8,14 +8,14 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 foreach(file IN ITEMS
-    bin/vpscan bin/rcrdtable bin/vpscan-frontier bin/rcrdtable-lines bin/vpscan-convergence
+    bin/vpscan bin/vpscan-check-proof bin/rcrdtable bin/vpscan-frontier bin/rcrdtable-lines bin/vpscan-convergence
     bin/vpscan-refined bin/vpscan-certified bin/vpscan-configuration bin/rcrdtable-blocking
     share/qavrin-toolkit/plots/plot-common.sh share/qavrin-toolkit/plots/block-summary.awk
     share/qavrin-toolkit/plots/rcrdtable-lines.gp share/qavrin-toolkit/plots/vpscan-frontier.gp
     share/qavrin-toolkit/plots/vpscan-convergence.gp share/qavrin-toolkit/plots/vpscan-refined.gp
     share/qavrin-toolkit/plots/vpscan-certified.gp share/qavrin-toolkit/plots/vpscan-configuration.gp
     share/qavrin-toolkit/plots/rcrdtable-blocking.gp
-    share/man/man1/vpscan.1 share/man/man1/rcrdtable.1
+    share/man/man1/vpscan.1 share/man/man1/vpscan-check-proof.1 share/man/man1/rcrdtable.1
     include/qavrin-toolkit/uniform-tracking_r-nser-guess.h include/qavrin-toolkit/misc.h
     include/qavrin-toolkit/h2.h include/qavrin-toolkit/core-stand-in/params.h
     ${LIBDIR}/cmake/QavrinToolkit/QavrinToolkitConfig.cmake
