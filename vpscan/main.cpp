@@ -6,6 +6,7 @@
 #include "vpscan/certify/certified-table.h"
 #include "vpscan/certify/certify-options.h"
 #include "vpscan/certify/proof-file.h"
+#include "vpscan/certify/saved-certificates.h"
 #include "vpscan/cli/arithmetic-warning.h"
 #include "vpscan/cli/command-line.h"
 #include "vpscan/cli/finish-output.h"
@@ -68,11 +69,12 @@ void write_table(const min_s_vps_tp& store, const scan_options_tp& options, cons
 // a signal ends it with no table).
 int write_table_whole(const min_s_vps_tp& store, const scan_options_tp& options,
                       const std::string& description, table_file_tp* file, certify::certificates_tp resumed,
-                      certify::proof_file_tp* proof)
+                      certify::proof_file_tp* proof, certify::shared_bins_tp shared)
 {
     const certify::certified_run_tp certified = [&] {
         try {
-            return certify::certified_run(options, store, QAVRIN_VERSION, std::move(resumed), proof, description);
+            return certify::certified_run(options, store, QAVRIN_VERSION, std::move(resumed), proof, description,
+                                          std::move(shared));
         } catch (const std::bad_alloc&) {
             throw std::runtime_error("not enough memory to certify " + std::to_string(options.n_bins) + " bins");
         }
@@ -113,6 +115,36 @@ int write_table_whole(const min_s_vps_tp& store, const scan_options_tp& options,
     return proof && !proof->commit() ? 1 : 0;
 }
 
+// The bins of a certified run shared among the ranks of an MPI job: each
+// proves its part, and rank 0 gathers them all (the table is the one of a
+// single process: every bin's proof is the same wherever it runs).
+certify::shared_bins_tp shared_bins(const processes_tp& processes, std::size_t n_bins)
+{
+    certify::shared_bins_tp shared;
+    if (processes.size() == 1)
+        return shared;
+    shared.rank = processes.rank();
+    shared.ranks = processes.size();
+    shared.combine = [&processes, n_bins](const certify::certificates_tp& mine, bool& stopped) {
+        return certify::from_saved_form(processes.gather_certificates(certify::saved_form(mine), stopped), n_bins);
+    };
+    return shared;
+}
+
+// A rank other than 0 of a certified MPI run: its part of the proofs, its
+// progress nowhere (rank 0 writes the progress, the table and the checkpoint).
+int prove_elsewhere(const min_s_vps_tp& store, const scan_options_tp& options, const std::string& description,
+                    certify::certificates_tp resumed, const processes_tp& processes)
+{
+    std::ostringstream elsewhere;
+    std::streambuf* const standard_error = std::cerr.rdbuf(elsewhere.rdbuf());
+    const certify::certified_run_tp run = certify::certified_run(
+        options, store, QAVRIN_VERSION, std::move(resumed), nullptr, description,
+        shared_bins(processes, store.bins_mb.size()));
+    std::cerr.rdbuf(standard_error);
+    return run.status;
+}
+
 int scan(scan_options_tp options, const processes_tp& processes)
 {
     const bool fixed = options.is_fixed_run() && processes.size() == 1;
@@ -145,6 +177,13 @@ int scan(scan_options_tp options, const processes_tp& processes)
             return 1;
         }
     }
+    if (!options.proof_path.empty() && processes.size() > 1) {
+        // Each rank proves its own bins, and a proof is written by the one
+        // process that holds the file.
+        if (processes.root())
+            std::cerr << "vpscan: --proof needs a single process, not " << processes.size() << '\n';
+        return 2;
+    }
     std::unique_ptr<certify::proof_file_tp> proof;
     if (processes.root() && !options.proof_path.empty()) {
         std::string error;
@@ -173,10 +212,13 @@ int scan(scan_options_tp options, const processes_tp& processes)
             if (!outcome.complete)
                 return outcome.status;
         }
+        const bool shared_proofs = options.certify_epsilon > 0 && processes.size() > 1;
+        if (shared_proofs)
+            processes.share_store(store);
         if (!processes.root())
-            return 0;
+            return shared_proofs ? prove_elsewhere(store, options, description, std::move(resumed), processes) : 0;
         const int status = write_table_whole(store, options, description, file.get(), std::move(resumed),
-                                             proof.get());
+                                             proof.get(), shared_bins(processes, store.bins_mb.size()));
         // The note only after a table that was written whole.
         if (status == 0 && fixed)
             note_the_fixed_tables_wrong_bins(store);

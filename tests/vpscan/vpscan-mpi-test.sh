@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vpscan as an MPI job: the table of 1, 2 and 3 processes (oversubscribed on
 # any machine) against the one process writes, byte for byte, for both
-# arithmetics, two bin counts, a refined table and threads per rank; a checkpoint of an MPI
+# arithmetics, two bin counts, a refined table, a certified one and threads
+# per rank; a checkpoint of an MPI
 # run resumed on another number of ranks; ranks stopped by SIGTERM or killed
 # outright, then resumed; a run whose ranks fail ends with no table.
 # usage: vpscan-mpi-test.sh VPSCAN WORK_DIR (VPSCAN built with QAVRIN_MPI)
@@ -80,6 +81,51 @@ for case in "TERM 0.8" "KILL 1.6"; do
     || fail "SIG$signal: resuming on 3 ranks failed: $(tail -3 "$work/resumed.err")"
   cmp -s "$work/whole.txt" "$work/resumed.txt" || fail "SIG$signal: the resumed table differs"
 done
+
+# Certified runs: the bins shared among the ranks, the table byte for byte the
+# one of one process on 1, 2 and 3 ranks and 1 or 2 threads; a finished
+# checkpoint resumed alone on another number of ranks; ranks stopped by
+# SIGTERM during the proofs, then resumed with the command the stop names.
+certified=(--steps 30 --bins 50 --certify 1e-3 --certify-boxes 200000 --digits 17)
+"$vpscan" "${certified[@]}" > "$work/certified-one.txt" 2>/dev/null
+for n in 1 2 3; do
+  for threads in 1 2; do
+    if ! mpi "$n" "${certified[@]}" --threads "$threads" > "$work/certified.txt" 2> "$work/certified.err"; then
+      fail "certified on $n processes, $threads threads: status $?: $(tail -3 "$work/certified.err")"
+    elif ! cmp -s "$work/certified-one.txt" "$work/certified.txt"; then
+      fail "certified on $n processes, $threads threads: another table"
+    fi
+  done
+done
+rm -f "$work/certified.cp"
+mpi 2 "${certified[@]}" --checkpoint "$work/certified.cp" > /dev/null 2>&1 || fail "a checkpointed certified MPI run failed"
+mpi 3 --resume "$work/certified.cp" > "$work/certified.txt" 2> "$work/certified.err" \
+  || fail "a certified checkpoint resumed on 3 ranks: $(tail -3 "$work/certified.err")"
+cmp -s "$work/certified-one.txt" "$work/certified.txt" || fail "a certified checkpoint resumed on 3 ranks: another table"
+rm -f "$work/certified.cp"
+mpirun -n 2 "$vpscan" "${certified[@]}" --checkpoint "$work/certified.cp" --checkpoint-every 1 \
+  > "$work/part.txt" 2> "$work/part.err" &
+job=$!
+for _ in $(seq 300); do grep -q "vpscan: certifying" "$work/part.err" && break; sleep 0.05; done
+sleep 1
+pkill -TERM -P "$job" || true
+status=0
+wait "$job" || status=$?
+echo "SIGTERM during the proofs on 2 ranks: status $status"
+if [ "$status" -ne 0 ]; then
+  [ ! -s "$work/part.txt" ] || fail "SIGTERM during the proofs: a table was written"
+  # mpirun adds its own lines after rank 0's.
+  grep -qxF "vpscan: interrupted by SIGTERM while certifying: no table written; the bins proven are saved in $work/certified.cp (vpscan --resume $work/certified.cp --checkpoint $work/certified.cp --checkpoint-every 1 goes on)" "$work/part.err" \
+    || fail "SIGTERM during the proofs: $(grep '^vpscan: interrupted' "$work/part.err")"
+  mpi 2 --resume "$work/certified.cp" --checkpoint "$work/certified.cp" --checkpoint-every 1 \
+    > "$work/resumed.txt" 2> "$work/resumed.err" || fail "the stopped proofs resumed: $(tail -3 "$work/resumed.err")"
+  cmp -s "$work/certified-one.txt" "$work/resumed.txt" || fail "the stopped proofs resumed: another table"
+fi
+# --proof writes the proofs of one process.
+status=0
+mpi 2 "${certified[@]}" --proof "$work/proof.txt" > "$work/out" 2> "$work/err" || status=$?
+[ "$status" -eq 2 ] || fail "--proof on 2 ranks: status $status"
+grep -q "^vpscan: --proof needs a single process, not 2$" "$work/err" || fail "--proof on 2 ranks: $(cat "$work/err")"
 
 # A damaged checkpoint is refused by rank 0 alone, once, status 1.
 printf 'vpscan checkpoint 1\n' > "$work/bad.cp"

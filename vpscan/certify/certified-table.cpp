@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <iostream>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace certify {
@@ -219,8 +220,10 @@ certified_table_tp certified_table(const min_s_vps_tp& store, const certify_requ
     };
     {
         const watcher_tp watcher(request, progress, stop, bins, request.save ? std::function<void()>(save) : nullptr);
-        const certify_settings_tp settings{request.epsilon, request.boxes_per_bin, request.n_threads,
-                                           store.vp_max_mb, request.seconds_per_bin};
+        const certify_settings_tp settings{request.epsilon,          request.boxes_per_bin,
+                                           request.n_threads,        store.vp_max_mb,
+                                           request.seconds_per_bin,  request.shared.rank,
+                                           request.shared.ranks};
         proven_tp proven;
         if (request.proof) {
             std::vector<bool> occupied;
@@ -230,12 +233,30 @@ certified_table_tp certified_table(const min_s_vps_tp& store, const certify_requ
             proven = [&request](std::size_t k, const bin_claim_tp& claim, const certificate_tp& c,
                                 const bin_proof_tp& proof) { request.proof->add(k, claim, c, proof); };
         }
-        table.certificates =
-            certify_rows(table.rows, settings, &progress, &stop, request.resumed, finished, proven);
+        try {
+            table.certificates =
+                certify_rows(table.rows, settings, &progress, &stop, request.resumed, finished, proven);
+        } catch (const std::bad_alloc&) {
+            // What was proven is kept: the checkpoint gets it below.
+            table.out_of_memory = true;
+        }
+    }
+    if (table.out_of_memory) {
+        const std::lock_guard<std::mutex> lock(proven_mutex);
+        table.certificates = proven;
+    }
+    bool stopped = stop.load() || table.out_of_memory;
+    if (request.shared.combine) {
+        table.certificates = request.shared.combine(table.certificates, stopped);
+        std::lock_guard<std::mutex> lock(proven_mutex);
+        for (std::size_t k = 0; k < table.certificates.size(); ++k)
+            if (table.certificates[k])
+                proven[k] = table.certificates[k];
+        unsaved = true;
     }
     if (request.save)
         save();
-    if (stop.load())
+    if (stopped)
         return table;
     table.complete = true;
     const std::chrono::duration<double> took = clock_tp::now() - start;

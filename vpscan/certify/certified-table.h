@@ -23,12 +23,22 @@ inline constexpr const char* certified_table_header =
 struct certified_table_tp {
     std::vector<std::optional<frontier::row_tp>> rows;
     std::vector<std::optional<certificate_tp>> certificates;
-    bool complete = false;  // false: interrupted() said so before the end
+    bool complete = false;  // false: interrupted() said so before the end, or
+    bool out_of_memory = false;  // the proofs ran out of memory (the bins proven are saved)
     std::int64_t bins = 0;  // occupied bins
     std::int64_t added = 0;  // of them, those the refinement filled
 };
 
 using certificates_tp = std::vector<std::optional<certificate_tp>>;
+
+// The ranks of an MPI job share the bins: each proves every ranks-th, and
+// `combine` (called on every rank, with its certificates and whether it was
+// stopped) returns all of them on rank 0, and sets `stopped` on every rank
+// when any rank was.
+struct shared_bins_tp {
+    int rank = 0, ranks = 1;
+    std::function<certificates_tp(const certificates_tp& mine, bool& stopped)> combine;
+};
 
 struct certify_request_tp {
     double epsilon;
@@ -47,6 +57,7 @@ struct certify_request_tp {
     // with `description`); none if null.
     proof_file_tp* proof = nullptr;
     std::string description;
+    shared_bins_tp shared;
 };
 
 // Refines the store's rows (as --refine) and certifies every bin, with the

@@ -31,7 +31,7 @@ certify_request_tp certify_request(const scan_options_tp& options, const min_s_v
 {
     certify_request_tp request{options.certify_epsilon, options.certify_text, options.certify_boxes,
                                options.certify_seconds, threads_of(options), interrupted, std::move(resumed), {}, 300,
-                               nullptr, {}};
+                               nullptr, {}, {}};
     if (!options.checkpoint_path.empty()) {
         request.save_every_seconds = options.checkpoint_seconds;
         request.save = [path = options.checkpoint_path, &store, version = std::string(version),
@@ -59,7 +59,8 @@ void report_interruption(const scan_options_tp& options)
 }  // namespace
 
 certified_run_tp certified_run(const scan_options_tp& options, const min_s_vps_tp& store, const char* version,
-                               certificates_tp resumed, proof_file_tp* proof, const std::string& description)
+                               certificates_tp resumed, proof_file_tp* proof, const std::string& description,
+                               shared_bins_tp shared)
 {
     certified_run_tp run;
     if (options.certify_epsilon <= 0)
@@ -73,11 +74,21 @@ certified_run_tp certified_run(const scan_options_tp& options, const min_s_vps_t
         resumed.clear();
     }
     run.request = certify_request(options, store, version, std::move(resumed));
+    if (shared.rank != 0)
+        run.request.save = nullptr;  // rank 0 keeps the checkpoint
     run.request.proof = proof;
     run.request.description = description;
+    run.request.shared = std::move(shared);
     run.table = certified_table(store, run.request);
-    if (!run.table->complete) {
-        report_interruption(options);
+    if (run.table->out_of_memory) {
+        std::cerr << "vpscan: certification ran out of memory: no table written";
+        if (!options.checkpoint_path.empty())
+            std::cerr << "; the bins proven are saved in " << options.checkpoint_path;
+        std::cerr << '\n';
+        run.status = 1;
+    } else if (!run.table->complete) {
+        if (run.request.shared.rank == 0)
+            report_interruption(options);
         run.status = interrupted_status();
     }
     return run;

@@ -29,8 +29,10 @@ struct certified_run_tp {
 };
 // With `proof` (--proof), every bin is proven here, the ones a checkpoint
 // holds too, so that the file has every bin's proof.
+// With `shared`, this process proves its share of the bins (only rank 0
+// saves the checkpoint and reports).
 certified_run_tp certified_run(const scan_options_tp& options, const min_s_vps_tp& store, const char* version,
                                certificates_tp resumed, proof_file_tp* proof = nullptr,
-                               const std::string& description = {});
+                               const std::string& description = {}, shared_bins_tp shared = {});
 
 }  // namespace certify

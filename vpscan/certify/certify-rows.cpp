@@ -8,6 +8,7 @@
 #include <iostream>
 #include <chrono>
 #include <cmath>
+#include <new>
 
 namespace certify {
 
@@ -94,14 +95,18 @@ std::vector<std::optional<certificate_tp>> certify_rows(
     const std::size_t n_bins = rows.size();
     std::vector<std::optional<certificate_tp>> certificates(n_bins);
     std::atomic<std::size_t> next{0};
+    // Out of memory in one thread: the others start no new bin.
+    std::atomic<bool> failed{false};
     const auto work = [&] {
-        for (std::size_t k; (k = next.fetch_add(1)) < n_bins;) {
+        for (std::size_t k; (k = next.fetch_add(1)) < n_bins && !failed;) {
             if (stop && stop->load())
                 break;
             if (!rows[k])
                 continue;
             if (k < resumed.size() && resumed[k]) {
                 certificates[k] = resumed[k];
+            } else if (static_cast<int>(k % static_cast<std::size_t>(settings.ranks)) != settings.rank) {
+                continue;
             } else {
                 const frontier::bin_range_tp range =
                     frontier::bin_range(static_cast<std::int32_t>(k), n_bins, settings.vp_max);
@@ -111,7 +116,13 @@ std::vector<std::optional<certificate_tp>> certify_rows(
                     proof.has_witness = true;
                     proof.witness = frontier::angles_of(rows[k]->family, rows[k]->c);
                 }
-                const certificate_tp c = certify_one(claim, settings, progress, stop, proven ? &proof : nullptr);
+                certificate_tp c{};
+                try {
+                    c = certify_one(claim, settings, progress, stop, proven ? &proof : nullptr);
+                } catch (const std::bad_alloc&) {
+                    failed = true;
+                    throw;
+                }
                 // A proof cut short by the stop is no certificate of the bin.
                 if (c.outcome == outcome_tp::stopped)
                     continue;

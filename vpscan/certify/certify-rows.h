@@ -21,6 +21,9 @@ struct certify_settings_tp {
     int n_threads;               // >= 1
     double vp_max;               // the bins' spread, as the store's
     std::optional<double> seconds_per_bin = std::nullopt;  // a limit by the clock too
+    // The ranks of an MPI job share the bins: this one proves bin k where
+    // k % ranks == rank (the others are left empty, unless resumed).
+    int rank = 0, ranks = 1;
 };
 
 // What the threads have done so far, for the progress.
@@ -51,6 +54,8 @@ bin_claim_tp claim_of(const frontier::row_tp& row, const frontier::bin_range_tp&
 // `proven`, if given, has every bin's proof recorded and is called (from the
 // thread that proved it) with its claim, certificate and proof; not for a
 // bin cut short by the stop.
+// Out of memory, no bin starts after it, and std::bad_alloc is thrown once
+// every thread has ended (the bins that ended before went to `finished`).
 using finished_tp = std::function<void(std::size_t bin, const certificate_tp&)>;
 using proven_tp =
     std::function<void(std::size_t bin, const bin_claim_tp&, const certificate_tp&, const bin_proof_tp&)>;

@@ -52,17 +52,35 @@ const char* outcome_word(outcome_tp outcome)
 std::vector<std::optional<certificate_tp>> certificates_in(const checkpoint_tp& checkpoint, double epsilon,
                                                            std::int64_t box_limit)
 {
-    std::vector<std::optional<certificate_tp>> certificates;
     if (checkpoint.certified_epsilon != epsilon || checkpoint.certificates.empty())
-        return certificates;
-    certificates.resize(static_cast<std::size_t>(checkpoint.n_bins));
-    for (const checkpoint_certificate_tp& saved : checkpoint.certificates) {
-        if (const std::optional<outcome_tp> outcome = outcome_of(saved.outcome)) {
-            const certificate_tp c{saved.s_lower, *outcome, saved.boxes};
-            if (holds_under(c, box_limit))
-                certificates[static_cast<std::size_t>(saved.bin)] = c;
-        }
-    }
+        return {};
+    std::vector<std::optional<certificate_tp>> certificates =
+        from_saved_form(checkpoint.certificates, static_cast<std::size_t>(checkpoint.n_bins));
+    for (std::optional<certificate_tp>& c : certificates)
+        if (c && !holds_under(*c, box_limit))
+            c.reset();
+    return certificates;
+}
+
+std::vector<checkpoint_certificate_tp> saved_form(const std::vector<std::optional<certificate_tp>>& certificates)
+{
+    std::vector<checkpoint_certificate_tp> saved;
+    for (std::size_t k = 0; k < certificates.size(); ++k)
+        if (const std::optional<certificate_tp>& certificate = certificates[k];
+            certificate && certificate->outcome != outcome_tp::stopped)
+            saved.push_back({static_cast<std::int32_t>(k), outcome_word(certificate->outcome), certificate->s_lower,
+                             certificate->boxes});
+    return saved;
+}
+
+std::vector<std::optional<certificate_tp>> from_saved_form(const std::vector<checkpoint_certificate_tp>& saved,
+                                                           std::size_t n_bins)
+{
+    std::vector<std::optional<certificate_tp>> certificates(n_bins);
+    for (const checkpoint_certificate_tp& s : saved)
+        if (const std::optional<outcome_tp> outcome = outcome_of(s.outcome);
+            outcome && s.bin >= 0 && static_cast<std::size_t>(s.bin) < n_bins)
+            certificates[static_cast<std::size_t>(s.bin)] = certificate_tp{s.s_lower, *outcome, s.boxes};
     return certificates;
 }
 
@@ -107,11 +125,7 @@ void save_certificates(const std::string& path, const min_s_vps_tp& store, const
     c.records = kept_records(store);
     c.settings = settings;
     c.certified_epsilon = epsilon;
-    for (std::size_t k = 0; k < certificates.size(); ++k)
-        if (const std::optional<certificate_tp>& certificate = certificates[k];
-            certificate && certificate->outcome != outcome_tp::stopped)
-            c.certificates.push_back({static_cast<std::int32_t>(k), outcome_word(certificate->outcome),
-                                      certificate->s_lower, certificate->boxes});
+    c.certificates = saved_form(certificates);
     write_checkpoint(path, c);
 }
 

@@ -42,6 +42,12 @@ public:
 void check_resumed(const std::vector<std::optional<frontier::row_tp>>& rows,
                    const std::vector<std::optional<certificate_tp>>& resumed, double epsilon);
 
+// Certificates as a checkpoint keeps them (a stopped one is none), and back
+// (by bin, n_bins of them); the words of another version are passed over.
+std::vector<checkpoint_certificate_tp> saved_form(const std::vector<std::optional<certificate_tp>>& certificates);
+std::vector<std::optional<certificate_tp>> from_saved_form(const std::vector<checkpoint_certificate_tp>& saved,
+                                                           std::size_t n_bins);
+
 // Writes the finished scan of `store`, the run's settings and the
 // certificates to `path`, as the scan's checkpoint does (whole or not at
 // all); throws checkpoint_error_tp.

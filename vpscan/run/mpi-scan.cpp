@@ -3,6 +3,7 @@
 #include <mpi.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -35,6 +36,30 @@ int count_of(std::size_t n)
     if (n > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw std::length_error("too many records for one MPI message");
     return static_cast<int>(n);
+}
+
+// Every rank's values one after the other, rank by rank, on rank 0 (empty
+// elsewhere).
+template <typename value_tp>
+std::vector<value_tp> gathered_on_rank_0(const std::vector<value_tp>& values, MPI_Datatype type)
+{
+    int rank = 0, size = 1;
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    MPI_Comm_size(MPI_COMM_WORLD, &size);
+    const int n_values = count_of(values.size());
+    std::vector<int> counts(static_cast<std::size_t>(size)), offsets(static_cast<std::size_t>(size));
+    MPI_Gather(&n_values, 1, MPI_INT, counts.data(), 1, MPI_INT, 0, MPI_COMM_WORLD);
+    std::vector<value_tp> all;
+    if (rank == 0) {
+        std::size_t total = 0;
+        for (int r = 0; r < size; ++r) {
+            offsets[static_cast<std::size_t>(r)] = count_of(total);
+            total += static_cast<std::size_t>(counts[static_cast<std::size_t>(r)]);
+        }
+        all.resize(total);
+    }
+    MPI_Gatherv(values.data(), n_values, type, all.data(), counts.data(), offsets.data(), type, 0, MPI_COMM_WORLD);
+    return all;
 }
 
 }  // namespace
@@ -106,6 +131,41 @@ bool share_from_rank_0(done_slices_tp& done)
     return ok != 0;
 }
 
+std::vector<checkpoint_certificate_tp> gather_certificates(const std::vector<checkpoint_certificate_tp>& mine,
+                                                          bool& stopped)
+{
+    int rank = 0, size = 1;
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    MPI_Comm_size(MPI_COMM_WORLD, &size);
+    int any_stopped = stopped ? 1 : 0;
+    MPI_Allreduce(MPI_IN_PLACE, &any_stopped, 1, MPI_INT, MPI_MAX, MPI_COMM_WORLD);
+    stopped = any_stopped != 0;
+    // Four doubles a certificate: bin, outcome (its index among the
+    // checkpoint's words), s_lower and boxes (below 2^53, exact).
+    std::vector<double> values;
+    for (const checkpoint_certificate_tp& c : mine) {
+        const auto word = std::find_if(std::begin(checkpoint_outcomes), std::end(checkpoint_outcomes),
+                                       [&](const char* w) { return c.outcome == w; });
+        values.insert(values.end(), {static_cast<double>(c.bin),
+                                     static_cast<double>(word - std::begin(checkpoint_outcomes)), c.s_lower,
+                                     static_cast<double>(c.boxes)});
+    }
+    const std::vector<double> all = gathered_on_rank_0(values, MPI_DOUBLE);
+    if (rank != 0)
+        return mine;
+    std::vector<checkpoint_certificate_tp> gathered;
+    std::vector<std::int32_t> seen;
+    for (std::size_t i = 0; i + 4 <= all.size(); i += 4) {
+        const auto bin = static_cast<std::int32_t>(all[i]);
+        const auto word = static_cast<std::size_t>(all[i + 1]);
+        if (word >= std::size(checkpoint_outcomes) || std::find(seen.begin(), seen.end(), bin) != seen.end())
+            continue;
+        seen.push_back(bin);
+        gathered.push_back({bin, checkpoint_outcomes[word], all[i + 2], static_cast<std::int64_t>(all[i + 3])});
+    }
+    return gathered;
+}
+
 std::unique_ptr<done_slices_tp> gather_on_rank_0(const done_slices_tp& done)
 {
     int rank = 0, size = 1;
@@ -115,21 +175,7 @@ std::unique_ptr<done_slices_tp> gather_on_rank_0(const done_slices_tp& done)
     std::vector<std::uint8_t> all_slices(slices.size());
     MPI_Reduce(slices.data(), all_slices.data(), count_of(slices.size()), MPI_UINT8_T, MPI_MAX, 0,
                MPI_COMM_WORLD);
-    const std::vector<std::int32_t> values = flattened(done.records());
-    const int n_values = count_of(values.size());
-    std::vector<int> counts(static_cast<std::size_t>(size)), offsets(static_cast<std::size_t>(size));
-    MPI_Gather(&n_values, 1, MPI_INT, counts.data(), 1, MPI_INT, 0, MPI_COMM_WORLD);
-    std::vector<std::int32_t> all_values;
-    if (rank == 0) {
-        std::size_t total = 0;
-        for (int r = 0; r < size; ++r) {
-            offsets[static_cast<std::size_t>(r)] = count_of(total);
-            total += static_cast<std::size_t>(counts[static_cast<std::size_t>(r)]);
-        }
-        all_values.resize(total);
-    }
-    MPI_Gatherv(values.data(), n_values, MPI_INT32_T, all_values.data(), counts.data(),
-                offsets.data(), MPI_INT32_T, 0, MPI_COMM_WORLD);
+    const std::vector<std::int32_t> all_values = gathered_on_rank_0(flattened(done.records()), MPI_INT32_T);
     auto merged = std::make_unique<done_slices_tp>(done.n_steps(), done.n_bins(), done.arithmetic(),
                                                    done.vp_max());
     if (rank == 0 && !merged->add(all_slices, unflattened(all_values)))

@@ -7,6 +7,7 @@
 // Built only with QAVRIN_MPI.
 #pragma once
 
+#include "vpscan/run/checkpoint.h"
 #include "vpscan/run/done-slices.h"
 #include "vpscan/scan/shared-kept.h"
 
@@ -52,6 +53,12 @@ bool agree_with_rank_0(bool value);
 // Rank 0's done slices and records, added to every other rank's `done`
 // (a resumed run). False on every rank when a rank could not add them.
 bool share_from_rank_0(done_slices_tp& done);
+
+// Every rank's certificates (as a checkpoint keeps them), all of them on
+// rank 0 (each bin once: the first rank's that has it), elsewhere this
+// rank's own; `stopped` true on every rank when it is on any.
+std::vector<checkpoint_certificate_tp> gather_certificates(const std::vector<checkpoint_certificate_tp>& mine,
+                                                          bool& stopped);
 
 // Every rank's done slices and records; on rank 0 merged into a new store
 // of done slices (the one returned), elsewhere an empty one.

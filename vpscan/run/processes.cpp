@@ -1,7 +1,10 @@
 #include "vpscan/run/processes.h"
 
 #ifdef QAVRIN_MPI
+#include "vpscan/kept-records.h"
 #include "vpscan/run/mpi-runner.h"
+
+#include <stdexcept>
 
 processes_tp::processes_tp(int& argc, char**& argv)
     : mpi_mb{std::make_unique<mpi_world_tp>(argc, argv)}, rank_mb{mpi_mb->rank()},
@@ -15,6 +18,29 @@ scan_outcome_tp processes_tp::scan(min_s_vps_tp& store, const scan_options_tp& o
     if (size_mb > 1)
         return scan_over_ranks(store, options, description, version, *mpi_mb);
     return scan_in_one_process(store, options, description, version);
+}
+
+void processes_tp::share_store(min_s_vps_tp& store) const
+{
+    if (size_mb == 1)
+        return;
+    done_slices_tp done(store.n_steps_mb, static_cast<std::int32_t>(store.bins_mb.size()), store.arithmetic_mb,
+                        store.vp_max_mb);
+    if (root() && !done.add(std::vector<std::uint8_t>(static_cast<std::size_t>(store.n_steps_mb), 1),
+                            kept_records(store)))
+        throw std::runtime_error("the store's records do not lie on its grid");
+    if (!share_from_rank_0(done))
+        throw std::runtime_error("a rank could not take the scan's records");
+    if (!root())
+        done.move_into(store);
+}
+
+std::vector<checkpoint_certificate_tp> processes_tp::gather_certificates(
+    const std::vector<checkpoint_certificate_tp>& mine, bool& stopped) const
+{
+    if (size_mb == 1)
+        return mine;
+    return ::gather_certificates(mine, stopped);
 }
 
 void processes_tp::end_after_failure() const
@@ -32,6 +58,14 @@ scan_outcome_tp processes_tp::scan(min_s_vps_tp& store, const scan_options_tp& o
                                    const std::string& description, const std::string& version) const
 {
     return scan_in_one_process(store, options, description, version);
+}
+
+void processes_tp::share_store(min_s_vps_tp&) const {}
+
+std::vector<checkpoint_certificate_tp> processes_tp::gather_certificates(
+    const std::vector<checkpoint_certificate_tp>& mine, bool&) const
+{
+    return mine;
 }
 
 void processes_tp::end_after_failure() const {}

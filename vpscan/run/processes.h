@@ -2,10 +2,12 @@
 // vpscan is built with QAVRIN_MPI (mpirun -n P vpscan ...).
 #pragma once
 
+#include "vpscan/run/checkpoint.h"
 #include "vpscan/run/runner.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class mpi_world_tp;
 
@@ -24,6 +26,16 @@ public:
     // The scan on this process's threads, or over the ranks.
     scan_outcome_tp scan(min_s_vps_tp& store, const scan_options_tp& options,
                          const std::string& description, const std::string& version) const;
+
+    // After the scan, rank 0's whole store in every rank's (which must be
+    // empty), so that all can share the work that follows. Nothing for one
+    // process.
+    void share_store(min_s_vps_tp& store) const;
+
+    // Every rank's certificates, all on rank 0 (see gather_certificates in
+    // mpi-scan.h); for one process its own, `stopped` as it is.
+    std::vector<checkpoint_certificate_tp> gather_certificates(const std::vector<checkpoint_certificate_tp>& mine,
+                                                              bool& stopped) const;
 
     // A failure of this process alone: with others waiting for it, the job
     // ends.
