@@ -358,8 +358,10 @@ private:
 
     // The tree under a node of `box`, in preorder: each leaf checked until
     // one fails, the rest only read.
-    void walk(const checker_tp& checker, const bin_tp& bin, const box_tp& box, bin_result_tp& r)
+    void walk(const checker_tp& checker, const bin_tp& bin, const box_tp& box, bin_result_tp& r, int depth = 0)
     {
+        if (depth > 1024)  // a search halves boxes down to 2^-44 or so: far less deep
+            fail_in(bin, "its tree is more than 1024 splits deep");
         const std::vector<std::string> w = expect_in(bin);
         const std::string& kind = w.empty() ? "" : w[0];
         const auto fail = [&](const std::string& why) {
@@ -377,8 +379,8 @@ private:
                 fail("its split point " + format(at) + " is not inside it");
             box_tp first = box, second = box;
             first.hi[j] = second.lo[j] = at;
-            walk(checker, bin, first, r);
-            walk(checker, bin, second, r);
+            walk(checker, bin, first, r, depth + 1);
+            walk(checker, bin, second, r, depth + 1);
             return;
         }
         if ((kind == "D" || kind == "V") && w.size() == 1) {
