@@ -223,9 +223,17 @@ TEST(certify_program, a_stopped_run_resumes_its_proofs)
     kill(child, SIGTERM);
     const int status = run_program::wait_for(child);
     if (status == 143) {
-        EXPECT_NE(run_program::read_file(err).find("the bins proven are saved in " + cp), std::string::npos);
-        const run_program::result_tp resumed =
-            run_program::run(vpscan + " --resume " + run_program::quoted(cp) + " --certify 1e-4 --digits 17");
+        // The command the stop names, run as it is: it takes the EPS, the
+        // budget and the digits from the checkpoint.
+        const std::string said = run_program::read_file(err);
+        const std::string from = "the bins proven are saved in " + cp + " (vpscan ", to = " goes on)";
+        const std::size_t at = said.find(from);
+        ASSERT_NE(at, std::string::npos) << said;
+        const std::size_t end = said.find(to, at);
+        ASSERT_NE(end, std::string::npos) << said;
+        const std::string words = said.substr(at + from.size(), end - at - from.size());
+        EXPECT_EQ(words, "--resume " + cp + " --checkpoint " + cp + " --checkpoint-every 1");
+        const run_program::result_tp resumed = run_program::run(vpscan + " " + words);
         ASSERT_EQ(resumed.status, 0) << resumed.err;
         EXPECT_NE(resumed.err.find("proven before, from the checkpoint)"), std::string::npos) << resumed.err;
         EXPECT_EQ(resumed.out, whole.out);
