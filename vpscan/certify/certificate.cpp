@@ -131,10 +131,11 @@ public:
         if (!convexity_mb)
             return false;
         // Only near the refined point, whose Hessian the congruence fits:
-        // within a box's width of it in every angle.
+        // within a few box widths of it in every angle.
+        constexpr double reach = 4;
         for (std::size_t j = 0; j < 4; ++j) {
             const double width = box[j].width(), at = convexity_mb->point()[j];
-            if (width > convex_try_width || at < box[j].lo - width || at > box[j].hi + width)
+            if (width > convex_try_width || at < box[j].lo - reach * width || at > box[j].hi + reach * width)
                 return false;
         }
         return true;
