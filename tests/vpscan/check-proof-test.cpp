@@ -28,8 +28,8 @@ const std::string vpscan = run_program::quoted(VPSCAN_PATH);
 const std::string checker = run_program::quoted(CHECKER_PATH);
 constexpr double half_pi = 1.5707963267948966;
 
-// A small certified run with its proof (3 bins at EPS 0.1, a few seconds to
-// check), plain text so that the tests can edit it.
+// A small certified run with its proof (3 bins at EPS 0.2, 1.4 x 10^4
+// boxes, a second or two to check), plain text so that the tests can edit it.
 struct fixture_tp {
     std::string folder, proof, table;
     std::vector<std::string> lines;
@@ -44,7 +44,7 @@ const fixture_tp& fixture()
         f.proof = f.folder + "/proof.txt";
         f.table = f.folder + "/table.txt";
         const run_program::result_tp r =
-            run_program::run(vpscan + " --steps 5 --bins 20 --certify 0.1 --proof " + run_program::quoted(f.proof)
+            run_program::run(vpscan + " --steps 5 --bins 20 --certify 0.2 --proof " + run_program::quoted(f.proof)
                              + " --output " + run_program::quoted(f.table));
         EXPECT_EQ(r.status, 0) << r.err;
         std::istringstream in(run_program::read_file(f.proof));
@@ -154,7 +154,7 @@ TEST(check_proof, three_threads_make_the_same_proof)
 {
     const std::string path = fixture().folder + "/three.txt.gz";
     const run_program::result_tp r =
-        run_program::run(vpscan + " --steps 5 --bins 20 --certify 0.1 --threads 3 --proof " + run_program::quoted(path));
+        run_program::run(vpscan + " --steps 5 --bins 20 --certify 0.2 --threads 3 --proof " + run_program::quoted(path));
     ASSERT_EQ(r.status, 0) << r.err;
     const run_program::result_tp z = run_program::run("zcat " + run_program::quoted(path));
     EXPECT_EQ(z.out, run_program::read_file(fixture().proof));
@@ -165,7 +165,7 @@ TEST(check_proof, three_threads_make_the_same_proof)
 TEST(check_proof, a_resumed_run_proves_its_saved_bins_again)
 {
     const std::string cp = fixture().folder + "/run.cp", path = fixture().folder + "/resumed.txt";
-    const std::string grid = " --steps 5 --bins 20 --certify 0.1";
+    const std::string grid = " --steps 5 --bins 20 --certify 0.2";
     ASSERT_EQ(run_program::run(vpscan + grid + " --checkpoint " + run_program::quoted(cp)).status, 0);
     const run_program::result_tp r =
         run_program::run(vpscan + " --resume " + run_program::quoted(cp) + " --proof " + run_program::quoted(path));
@@ -303,7 +303,7 @@ TEST(check_proof, damaged_proofs_are_refused_naming_the_bin)
         {"the symmetry cut widened",
          [](auto& l) {
              for (const node_tp& n : nodes_of(l))
-                 if (n.bin == 1 && n.kind != 'S' && n.kind != 'D' && n.lo[0] > n.hi[1] - 0.05
+                 if (n.bin == 1 && n.kind != 'S' && n.kind != 'D' && n.lo[0] > n.hi[1] - 0.2
                      && area_in_region(n) > 0)
                      l[n.line] = "D";
          },
@@ -333,7 +333,7 @@ TEST(check_proof, damaged_proofs_are_refused_naming_the_bin)
          "bin 1: not verified: its claim: U is below s at the witness point"},
         {"certified below U - EPS",
          [](auto& l) {
-             set_field(l, "s_lower", U_of(l) - 0.1 - 1e-6);  // EPS is 0.1
+             set_field(l, "s_lower", U_of(l) - std::strtod(field(bin_line(l), "EPS").c_str(), nullptr) - 1e-6);
          },
          "bin 1: not verified: its claim: certified, but s_lower is below U - EPS"},
         {"a convex leaf's bound above the truth",
