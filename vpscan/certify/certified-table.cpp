@@ -133,7 +133,7 @@ tally_tp tally_of(const certified_table_tp& table)
 
 std::string bins_text(int n) { return std::to_string(n) + (n == 1 ? " bin" : " bins"); }
 
-// "2 bins not certified to 1e-06 (1 out of its 40000000 boxes, 1 refuted)"
+// "2 bins not certified to 1e-06 (1 out of its 4000000 boxes, 1 refuted)"
 std::string shortfall(const tally_tp& t, const certify_request_tp& request)
 {
     std::string text = bins_text(t.not_certified()) + " not certified to " + request.epsilon_text + " (";

@@ -34,7 +34,7 @@ inline constexpr int default_checkpoint_seconds = 300, max_checkpoint_seconds = 
 // bin of the fixed grid to 1e-6 but the two nearest 1/12 (docs/benchmarks.md).
 // --certify-seconds, 0.1 s to a day, adds a limit by the clock.
 inline constexpr double min_certify_epsilon = 1e-15, max_certify_epsilon = 1;
-inline constexpr std::int64_t default_certify_boxes = 40000000, min_certify_boxes = 1,
+inline constexpr std::int64_t default_certify_boxes = 4000000, min_certify_boxes = 1,
                               max_certify_boxes = 1000000000000;
 inline constexpr double min_certify_seconds = 0.1, max_certify_seconds = 86400;
 

@@ -15,7 +15,7 @@
 //                             the value as %.17g writes it, read back exactly
 //   digits 17                 the table's significant digits
 //   refine                    only with --refine (or --certify)
-//   certify 1e-6 boxes 40000000 seconds 30
+//   certify 1e-6 boxes 4000000 seconds 30
 //                             only with --certify: EPS as given, the box budget
 //                             of a bin, and the clock's limit where one was given
 //   output tables/run.txt     only with --output: the name as given, a line
