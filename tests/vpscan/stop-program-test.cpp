@@ -40,8 +40,10 @@ TEST(stop_program, every_phase_stops_within_a_second)
     } cases[] = {
         {"the scan, 30 000 steps on 2 threads", {"--steps", "30000", "--bins", "1000", "--threads", "2"}, "", 1500,
          SIGTERM, "vpscan: interrupted by SIGTERM: no table written"},
+        // From the run's first line: before it, an MPI build may still be
+        // starting MPI, whose start the handlers come after.
         {"the scan at its start, 30 000 steps on 2 threads", {"--steps", "30000", "--bins", "1000", "--threads", "2"},
-         "", 300, SIGINT, "vpscan: interrupted by SIGINT: no table written"},
+         "30000 slices on 2 threads", 0, SIGINT, "vpscan: interrupted by SIGINT: no table written"},
         {"the refinement of 10^6 bins", {"--steps", "10", "--bins", "1000000", "--refine", "--threads", "2"},
          "vpscan: refining", 500, SIGTERM, "vpscan: interrupted by SIGTERM while refining: no table written"},
         {"the refinement before the proofs", {"--bins", "10000", "--certify", "1e-4", "--threads", "2"},

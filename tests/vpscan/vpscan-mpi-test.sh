@@ -45,7 +45,9 @@ cmp -s "$work/fixed-one.txt" "$work/fixed-mpi.txt" || fail "the fixed run on 2 p
 # Checkpoints: a finished MPI run's checkpoint resumed on 3 ranks and on one
 # process; a run whose ranks get SIGTERM (as srun or a scheduler sends it)
 # and one killed outright, resumed.
-grid=(--steps 200 --bins 3000 --digits 17)
+# The grid takes a few seconds on 2 ranks, so that the signals below land
+# in the scan and not in the table's write, even on a fast machine.
+grid=(--steps 300 --bins 3000 --digits 17)
 "$vpscan" "${grid[@]}" --threads 2 > "$work/whole.txt" 2>/dev/null
 mpi 2 --steps 60 --bins 3000 --digits 17 --checkpoint "$work/finished.cp" > /dev/null 2>&1 \
   || fail "a checkpointed MPI run failed"
