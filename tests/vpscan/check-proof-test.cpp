@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -39,7 +41,9 @@ const fixture_tp& fixture()
 {
     static const fixture_tp f = [] {
         fixture_tp f;
-        f.folder = ::testing::TempDir() + "check-proof";
+        // A folder of this process's own: ctest runs each test in a process
+        // of its own, several at once.
+        f.folder = ::testing::TempDir() + "check-proof-" + std::to_string(getpid());
         std::system(("rm -rf " + run_program::quoted(f.folder) + " && mkdir -p " + run_program::quoted(f.folder)).c_str());
         f.proof = f.folder + "/proof.txt";
         f.table = f.folder + "/table.txt";
