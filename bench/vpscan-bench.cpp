@@ -10,7 +10,7 @@
 #include "vpscan/reference/literal-offers.h"
 #include "vpscan/min-s-vps.h"
 #include "vpscan/run/sample-in-parallel.h"
-#include "vpscan/artanh.h"
+#include "vpscan/model/artanh.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,8 +93,8 @@ void full_sample_on_path(benchmark::State& state)
 void sample_growth(benchmark::State& state)
 {
     const auto steps = static_cast<int>(state.range(0));
-    const arithmetic_tp arithmetic =
-        state.range(1) ? arithmetic_tp::accurate : arithmetic_tp::compatible;
+    const model::arithmetic_tp arithmetic =
+        state.range(1) ? model::arithmetic_tp::accurate : model::arithmetic_tp::compatible;
     quiet_progress_tp quiet;
     for (auto _ : state) {
         min_s_vps_tp store(steps, static_cast<int>(state.range(2)), arithmetic);
@@ -111,7 +111,7 @@ void sample_without_anchors(benchmark::State& state)
     scan_sharing_tp every_row;
     every_row.anchor_rows = false;
     for (auto _ : state) {
-        min_s_vps_tp store(steps, n_bins, arithmetic_tp::compatible);
+        min_s_vps_tp store(steps, n_bins, model::arithmetic_tp::compatible);
         for (int i_a_0 = 0; i_a_0 < steps; ++i_a_0)
             scan_slice(store, steps, i_a_0, best_simd_path(), every_row);
         benchmark::DoNotOptimize(store.bins_mb.data());
@@ -125,7 +125,7 @@ void sample_threads(benchmark::State& state)
     parallel_run_tp run;
     run.n_threads = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        min_s_vps_tp store(steps, n_bins, arithmetic_tp::accurate);
+        min_s_vps_tp store(steps, n_bins, model::arithmetic_tp::accurate);
         sample_in_parallel(store, run);
         benchmark::DoNotOptimize(store.bins_mb.data());
     }
@@ -177,7 +177,7 @@ void artanh_call(benchmark::State& state)
     const bool own = state.range(0) == 1;
     for (auto _ : state)
         for (const long double e : arguments)
-            benchmark::DoNotOptimize(own ? accurate::artanh_of(e) : atanhl(e));
+            benchmark::DoNotOptimize(own ? model::artanh_of(e) : atanhl(e));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(arguments.size()));
 }
 

@@ -1,6 +1,6 @@
 #include "vpscan/kept-records.h"
 
-#include "vpscan/accurate-figures.h"
+#include "vpscan/s-vp.h"
 
 #include <algorithm>
 #include <tuple>
@@ -105,8 +105,8 @@ std::unique_ptr<s_vp_tp> rebuilt_record(const min_s_vps_tp& store, const kept_re
     // As try_to_store builds an offer.
     auto r = std::make_unique<s_vp_tp>(record.i_a_0, record.i_b_0, record.i_beta_0,
                                        record.i_beta_1, record.i_gamma_0, record.i_gamma_1, i_max);
-    if (store.arithmetic_mb == arithmetic_tp::accurate)
-        accurate::refigure(*r);
+    if (store.arithmetic_mb == model::arithmetic_tp::accurate)
+        refigure_accurately(*r);
     if (store.bin_index(r->vp_mb) != record.bin)
         return nullptr;
     return r;

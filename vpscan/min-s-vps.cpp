@@ -1,12 +1,12 @@
 #include "vpscan/min-s-vps.h"
 
-#include "vpscan/accurate-figures.h"
+#include "vpscan/s-vp.h"
 
 #include <cstddef>
 #include <iostream>
 #include <limits>
 
-min_s_vps_tp::min_s_vps_tp(std::int32_t n_steps, std::int32_t n_bins, arithmetic_tp arithmetic,
+min_s_vps_tp::min_s_vps_tp(std::int32_t n_steps, std::int32_t n_bins, model::arithmetic_tp arithmetic,
                            double vp_max)
     // A negative count becomes a size beyond max_size(): std::length_error.
     : n_steps_mb{n_steps}, bins_mb(static_cast<std::size_t>(static_cast<std::int64_t>(n_bins))),
@@ -60,8 +60,8 @@ void min_s_vps_tp::try_to_store(std::int32_t i_a_0, std::int32_t i_b_0, std::int
 {
     auto offer = std::make_unique<s_vp_tp>(i_a_0, i_b_0, i_beta_0, i_beta_1, i_gamma_0,
                                            i_gamma_1, i_max);
-    if (arithmetic_mb == arithmetic_tp::accurate)
-        accurate::refigure(*offer);
+    if (arithmetic_mb == model::arithmetic_tp::accurate)
+        refigure_accurately(*offer);
     const std::optional<std::int32_t> k = bin_index(offer->vp_mb);
     if (!k)
         return;

@@ -3,7 +3,7 @@
 // configurations offered to it.
 #pragma once
 
-#include "vpscan/arithmetic.h"
+#include "vpscan/model/arithmetic.h"
 #include "vpscan/s-vp.h"
 
 #include <cstddef>
@@ -19,14 +19,14 @@ public:
     // Entry k is empty or owns the configuration that holds bin k.
     std::vector<std::unique_ptr<s_vp_tp>> bins_mb;
     // How the figures of every offered configuration are evaluated.
-    arithmetic_tp arithmetic_mb;
+    model::arithmetic_tp arithmetic_mb;
     // The bins spread over vp from 0 to vp_max_mb (1: the fixed run's).
     double vp_max_mb;
 
     // B = n_bins bins, all empty. A negative n_bins fails with the vector's
     // std::length_error; n_bins = 0 makes a store that takes nothing.
     min_s_vps_tp(std::int32_t n_steps, std::int32_t n_bins,
-                 arithmetic_tp arithmetic = arithmetic_tp::compatible, double vp_max = 1);
+                 model::arithmetic_tp arithmetic = model::arithmetic_tp::compatible, double vp_max = 1);
 
     min_s_vps_tp(const min_s_vps_tp&) = delete;
     min_s_vps_tp& operator=(const min_s_vps_tp&) = delete;

@@ -15,17 +15,19 @@ import re
 import sys
 
 # Folder -> the folders its files may include (besides common/ and the
-# standard library). "vpscan" is the folder's own files, not its sub-folders.
+# standard library). "vpscan" is the folder's own files, not its sub-folders;
+# vpscan/model, the formulas, is at the bottom and includes nothing above it.
 ALLOWED = {
-    'vpscan': {'vpscan'},
-    'vpscan/scan': {'vpscan', 'vpscan/scan', 'vpscan/scan/kernels'},
+    'vpscan/model': {'vpscan/model'},
+    'vpscan': {'vpscan', 'vpscan/model'},
+    'vpscan/scan': {'vpscan', 'vpscan/model', 'vpscan/scan', 'vpscan/scan/kernels'},
     'vpscan/scan/kernels': {'vpscan/scan/kernels'},
     'vpscan/io': {'vpscan/io'},
-    'vpscan/cli': {'vpscan', 'vpscan/io', 'vpscan/cli'},
-    'vpscan/run': {'vpscan', 'vpscan/io', 'vpscan/scan', 'vpscan/cli', 'vpscan/run'},
-    'vpscan/reference': {'vpscan', 'vpscan/reference'},
-    'vpscan/frontier': {'vpscan', 'vpscan/frontier'},
-    'vpscan/certify': {'vpscan', 'vpscan/frontier', 'vpscan/io', 'vpscan/cli', 'vpscan/run', 'vpscan/certify'},
+    'vpscan/cli': {'vpscan', 'vpscan/model', 'vpscan/io', 'vpscan/cli'},
+    'vpscan/run': {'vpscan', 'vpscan/model', 'vpscan/io', 'vpscan/scan', 'vpscan/cli', 'vpscan/run'},
+    'vpscan/reference': {'vpscan', 'vpscan/model', 'vpscan/reference'},
+    'vpscan/frontier': {'vpscan', 'vpscan/model', 'vpscan/frontier'},
+    'vpscan/certify': {'vpscan', 'vpscan/model', 'vpscan/frontier', 'vpscan/io', 'vpscan/cli', 'vpscan/run', 'vpscan/certify'},
     'rcrdtable': {'rcrdtable'},
     'rcrdtable/read/index': {'rcrdtable/read/index'},
     'rcrdtable/read': {'rcrdtable/read', 'rcrdtable/read/index'},

@@ -6,7 +6,6 @@
 // usage: arithmetic-error-survey STEPS... (each at least 2)
 // One line per grid and arithmetic; status 1 if an accurate figure lies
 // beyond 2^-52.
-#include "vpscan/accurate-figures.h"
 #include "tests/vpscan/exact-figures.h"
 #include "vpscan/s-vp.h"
 
@@ -81,7 +80,7 @@ int main(int argc, char** argv)
                                  std::int32_t beta_1, std::int32_t gamma_0, std::int32_t gamma_1) {
             s_vp_tp r(a, b, beta_0, beta_1, gamma_0, gamma_1, n);
             specified.take(r);
-            accurate::refigure(r);
+            refigure_accurately(r);
             accurate.take(r);
         });
         for (const auto& [name, l] : {std::pair{"specified", &specified}, std::pair{"accurate", &accurate}})

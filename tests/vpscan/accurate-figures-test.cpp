@@ -1,7 +1,6 @@
 // The accurate arithmetic against MPFR: every P_m, s and vp within 2^-52 of
 // the exact figures at the record's stored doubles, on random configurations
 // of many grids and on every close amplitude pair of large ones.
-#include "vpscan/accurate-figures.h"
 #include "vpscan/cli/command-line.h"
 #include "tests/vpscan/exact-figures.h"
 #include "vpscan/min-s-vps.h"
@@ -26,7 +25,7 @@ std::unique_ptr<s_vp_tp> accurate_record(std::int32_t a, std::int32_t b, std::in
                                          std::int32_t gamma_1, std::int32_t n)
 {
     auto r = std::make_unique<s_vp_tp>(a, b, beta_0, beta_1, gamma_0, gamma_1, n);
-    accurate::refigure(*r);
+    refigure_accurately(*r);
     return r;
 }
 
@@ -141,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(steps, close_pairs, ::testing::Values(100, 1000, 10000)
 TEST(accurate_figures, every_kept_record_of_the_accurate_tables)
 {
     for (const std::int32_t n_steps : {100, 200}) {
-        min_s_vps_tp store(n_steps, 1000, arithmetic_tp::accurate);
+        min_s_vps_tp store(n_steps, 1000, model::arithmetic_tp::accurate);
         for (std::int32_t i_a_0 = 0; i_a_0 < n_steps; ++i_a_0)
             store.sample_slice(i_a_0);
         survey_tp survey;
@@ -214,7 +213,7 @@ TEST(compatible_arithmetic, warning_size_against_the_measured_error)
                     largest = std::fmax(largest, exact_figures::errors_of(r).P);
                 }
             }
-        const double estimate = compatible_error_estimate(n_steps);
+        const double estimate = model::compatible_error_estimate(n_steps);
         EXPECT_NEAR(estimate, largest, 0.02 * largest) << n_steps << " steps";
         std::printf("%d steps: largest error of P_m %.3Lg, warning says %.3g\n", n_steps, largest,
                     estimate);

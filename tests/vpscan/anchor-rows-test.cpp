@@ -37,7 +37,7 @@ double bound_of(const branch_tp& b0, const branch_tp& b1, bool crossed)
 // (with the scan's allowance for its roundings).
 TEST(anchor_rows, bound_change_covers_every_row_pair)
 {
-    for (const arithmetic_tp arithmetic : {arithmetic_tp::compatible, arithmetic_tp::accurate}) {
+    for (const model::arithmetic_tp arithmetic : {model::arithmetic_tp::compatible, model::arithmetic_tp::accurate}) {
         double largest_ratio = 0;
         long checked = 0;
         for (int n_steps = 2; n_steps <= 16; ++n_steps) {
@@ -71,7 +71,7 @@ TEST(anchor_rows, bound_change_covers_every_row_pair)
         }
         // The bound is tight: some row pair moves a group by nearly all of it.
         EXPECT_GT(largest_ratio, 0.5);
-        std::printf("%s: %ld checks, largest move %.3f of bound_change\n", arithmetic_name(arithmetic),
+        std::printf("%s: %ld checks, largest move %.3f of bound_change\n", model::arithmetic_name(arithmetic),
                     checked, largest_ratio);
     }
 }
@@ -113,7 +113,7 @@ TEST(anchor_rows, a_window_holds_the_bin_of_every_row_its_drift_allows)
     for (const int n_bins : {1000, 12000, 1000000}) {
         for (int n_steps = 2; n_steps <= 16; ++n_steps) {
             const int n = n_steps - 1;
-            const grid_tp grid(n, arithmetic_tp::accurate);
+            const grid_tp grid(n, model::arithmetic_tp::accurate);
             const min_s_vps_tp store(n_steps, n_bins);
             const screen_tp screen(store.kept_s(), simd_path_tp::plain);
             for (int a = 0; a <= n; ++a)
@@ -166,7 +166,7 @@ TEST(anchor_rows, a_window_holds_the_bin_of_every_row_its_drift_allows)
                 checked, too_wide, closest);
 }
 
-using case_tp = std::tuple<simd_path_tp, arithmetic_tp>;
+using case_tp = std::tuple<simd_path_tp, model::arithmetic_tp>;
 class with_and_without : public ::testing::TestWithParam<case_tp> {};
 
 // Slices of the 200-step grid on a store that earlier slices have filled
@@ -175,7 +175,7 @@ class with_and_without : public ::testing::TestWithParam<case_tp> {};
 TEST_P(with_and_without, slices_of_a_200_step_grid)
 {
     const simd_path_tp path = std::get<0>(GetParam());
-    const arithmetic_tp arithmetic = std::get<1>(GetParam());
+    const model::arithmetic_tp arithmetic = std::get<1>(GetParam());
     SKIP_UNLESS_SUPPORTED(path);
     const int n_steps = 200;
     const std::pair<int, std::vector<int>> cases[] = {{1000, {0, 1, 57, 130, 198, 199}},
@@ -194,7 +194,7 @@ TEST_P(with_and_without, slices_of_a_200_step_grid)
             scan_slice(without, n_steps, slice, path, plain);
             EXPECT_TRUE(store_equality::stores_equal(without, with))
                 << "slice " << slice << ", " << n_bins << " bins, " << simd_path_name(path) << ", "
-                << arithmetic_name(arithmetic);
+                << model::arithmetic_name(arithmetic);
         }
     }
 }
@@ -202,10 +202,10 @@ TEST_P(with_and_without, slices_of_a_200_step_grid)
 INSTANTIATE_TEST_SUITE_P(
     paths, with_and_without,
     ::testing::Combine(all_simd_paths,
-                       ::testing::Values(arithmetic_tp::compatible, arithmetic_tp::accurate)),
+                       ::testing::Values(model::arithmetic_tp::compatible, model::arithmetic_tp::accurate)),
     [](const ::testing::TestParamInfo<case_tp>& info) {
         return std::string(simd_path_name(std::get<0>(info.param))) + "_"
-               + arithmetic_name(std::get<1>(info.param));
+               + model::arithmetic_name(std::get<1>(info.param));
     });
 
 }  // namespace

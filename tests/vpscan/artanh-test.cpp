@@ -2,7 +2,7 @@
 // on millions of arguments: the whole long double range, the neighbourhoods
 // where the argument reduction switches, and every e = (x^2 - y^2) / (x^2 + y^2)
 // that amplitude pairs in (0, 1] with y / x >= 2^-31 can make.
-#include "vpscan/artanh.h"
+#include "vpscan/model/artanh.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -89,7 +89,7 @@ TEST(own_logarithm, within_7u_over_the_whole_range)
 {
     std::mt19937_64 random(20261217);
     checker_tp checker(mpfr_log);
-    auto check = [&](ld v) { checker.check(v, accurate::log_of(v)); };
+    auto check = [&](ld v) { checker.check(v, model::log_of(v)); };
     std::uniform_int_distribution<int> any_exponent(-16445, 16383);
     std::uniform_int_distribution<int> near_one(-3, 2);
     for (long i = 0; i < count; ++i) {
@@ -127,8 +127,8 @@ TEST(own_artanh, within_9u_where_the_accurate_arithmetic_takes_it)
     std::mt19937_64 random(1712);
     checker_tp checker(mpfr_atanh);
     auto check = [&](ld e) {
-        checker.check(e, accurate::artanh_of(e));
-        checker.check(-e, accurate::artanh_of(-e));
+        checker.check(e, model::artanh_of(e));
+        checker.check(-e, model::artanh_of(-e));
     };
     std::uniform_real_distribution<double> unit(0, 1);
     std::uniform_int_distribution<int> gap_exponent(-64, -2);

@@ -45,7 +45,7 @@ struct edge_screen_tp {
 
     bool first_stage(double vp, double bound) const
     {
-        const branch_tp b0{1, 1, 0, 0, bound - one_third, bound - one_third, false, {0, 0, 0}, vp};
+        const branch_tp b0{1, 1, 0, 0, bound - model::one_third, bound - model::one_third, false, {0, 0, 0}, vp};
         std::vector<std::int32_t> flags(columns.lanes().size);
         screen.flag_lanes(columns, b0, flags.data());
         return flags[0] == 3;
@@ -170,7 +170,7 @@ TEST_P(bin_edges, the_anchor_slack_reads_the_bins_its_window_reaches)
         for (int other = 0; other < n_bins; ++other)
             if (below_empty ? other < k : other > k)
                 s.screen.set_kept(other, infinity);
-        const branch_tp b0{1, 1, 0, 0, 0.3 - one_third, 0.3 - one_third, false, {0, 0, 0}, vp};
+        const branch_tp b0{1, 1, 0, 0, 0.3 - model::one_third, 0.3 - model::one_third, false, {0, 0, 0}, vp};
         for (const case_tp& c : cases) {
             const std::optional<screen_tp::window_tp> window = s.screen.window_for(c.d_lo, c.d_hi);
             ASSERT_TRUE(window);

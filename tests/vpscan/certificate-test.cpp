@@ -28,7 +28,7 @@ constexpr double epsilon = 1e-4;
 const rows_tp& refined_rows()
 {
     static const rows_tp rows = [] {
-        min_s_vps_tp store(100, static_cast<std::int32_t>(n_bins), arithmetic_tp::accurate);
+        min_s_vps_tp store(100, static_cast<std::int32_t>(n_bins), model::arithmetic_tp::accurate);
         for (std::int32_t i = 0; i < 100; ++i)
             store.sample_slice(i);
         return frontier::refine(frontier::rows_of(store), 2);

@@ -37,7 +37,7 @@ long peak_kilobytes(const std::vector<std::optional<frontier::row_tp>>& rows, st
 
 TEST(certify_memory, does_not_grow_with_the_budget)
 {
-    min_s_vps_tp store(100, static_cast<std::int32_t>(n_bins), arithmetic_tp::accurate);
+    min_s_vps_tp store(100, static_cast<std::int32_t>(n_bins), model::arithmetic_tp::accurate);
     for (std::int32_t i = 0; i < 100; ++i)
         store.sample_slice(i);
     const auto rows = frontier::refine(frontier::rows_of(store), 2);

@@ -21,7 +21,7 @@ namespace {
 // A real state: half the slices of a small grid scanned.
 checkpoint_tp half_done_checkpoint(std::int32_t n_steps, std::int32_t n_bins)
 {
-    done_slices_tp done(n_steps, n_bins, arithmetic_tp::accurate);
+    done_slices_tp done(n_steps, n_bins, model::arithmetic_tp::accurate);
     parallel_run_tp run;
     for (std::int32_t i = 0; i < n_steps; i += 2)
         run.slices.push_back(i);
@@ -30,7 +30,7 @@ checkpoint_tp half_done_checkpoint(std::int32_t n_steps, std::int32_t n_bins)
     c.version = "1.2.0";
     c.n_steps = n_steps;
     c.n_bins = n_bins;
-    c.arithmetic = arithmetic_tp::accurate;
+    c.arithmetic = model::arithmetic_tp::accurate;
     c.slices = done.slices();
     c.records = done.records();
     return c;
@@ -140,14 +140,14 @@ TEST(checkpoint, another_run_is_refused)
     const struct {
         const char* version;
         std::int32_t n_steps, n_bins;
-        arithmetic_tp arithmetic;
+        model::arithmetic_tp arithmetic;
         const char* message;
     } cases[] = {
-        {"1.2.0", 13, 300, arithmetic_tp::accurate, "it is of another run (12 steps, not 13)"},
-        {"1.2.0", 12, 301, arithmetic_tp::accurate, "it is of another run (300 bins, not 301)"},
-        {"1.2.0", 12, 300, arithmetic_tp::compatible,
+        {"1.2.0", 13, 300, model::arithmetic_tp::accurate, "it is of another run (12 steps, not 13)"},
+        {"1.2.0", 12, 301, model::arithmetic_tp::accurate, "it is of another run (300 bins, not 301)"},
+        {"1.2.0", 12, 300, model::arithmetic_tp::compatible,
          "it is of another run (accurate arithmetic, not compatible)"},
-        {"1.3.0", 12, 300, arithmetic_tp::accurate, "it is of another run (vpscan 1.2.0, not 1.3.0)"},
+        {"1.3.0", 12, 300, model::arithmetic_tp::accurate, "it is of another run (vpscan 1.2.0, not 1.3.0)"},
     };
     for (const auto& x : cases) {
         try {
@@ -157,7 +157,7 @@ TEST(checkpoint, another_run_is_refused)
             EXPECT_STREQ(e.what(), x.message);
         }
     }
-    EXPECT_NO_THROW(check_same_run(c, "1.2.0", 12, 300, arithmetic_tp::accurate));
+    EXPECT_NO_THROW(check_same_run(c, "1.2.0", 12, 300, model::arithmetic_tp::accurate));
 }
 
 // A record whose indices leave the grid, or whose figures fall into another
@@ -173,7 +173,7 @@ TEST(checkpoint, records_off_the_grid_are_refused)
                                   &records[0].i_beta_0, &records[0].i_beta_1, &records[0].i_gamma_0,
                                   &records[0].i_gamma_1};
         *fields[field] = field == 0 ? (records[0].bin + 7) % 300 : 12;  // another bin; beyond i_max 11
-        done_slices_tp done(12, 300, arithmetic_tp::accurate);
+        done_slices_tp done(12, 300, model::arithmetic_tp::accurate);
         EXPECT_FALSE(done.add(c.slices, records)) << "field " << field;
         EXPECT_EQ(done.count(), 0);
     }
@@ -183,7 +183,7 @@ TEST(checkpoint, records_off_the_grid_are_refused)
 // scanning the rest gives the store of the uninterrupted scan, bit for bit.
 TEST(checkpoint, resumed_scans_equal_the_uninterrupted_one)
 {
-    for (const arithmetic_tp arithmetic : {arithmetic_tp::compatible, arithmetic_tp::accurate}) {
+    for (const model::arithmetic_tp arithmetic : {model::arithmetic_tp::compatible, model::arithmetic_tp::accurate}) {
         const std::int32_t n_steps = 30, n_bins = 1000;
         min_s_vps_tp whole(n_steps, n_bins, arithmetic);
         parallel_run_tp all;
@@ -214,7 +214,7 @@ TEST(checkpoint, resumed_scans_equal_the_uninterrupted_one)
             min_s_vps_tp resumed(n_steps, n_bins, arithmetic);
             after.move_into(resumed);
             EXPECT_TRUE(store_equality::stores_equal(whole, resumed))
-                << first.size() << " slices before, " << arithmetic_name(arithmetic);
+                << first.size() << " slices before, " << model::arithmetic_name(arithmetic);
         }
     }
 }

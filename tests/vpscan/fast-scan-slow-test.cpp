@@ -32,12 +32,12 @@ INSTANTIATE_TEST_SUITE_P(step_counts, larger_grid, ::testing::Values(17, 20, 25,
 // Every path on larger grids, each against the literal store of the grid,
 // in both arithmetics.
 class larger_grid_path
-    : public ::testing::TestWithParam<std::tuple<simd_path_tp, arithmetic_tp>> {};
+    : public ::testing::TestWithParam<std::tuple<simd_path_tp, model::arithmetic_tp>> {};
 
 TEST_P(larger_grid_path, equals_literal_offers)
 {
     const simd_path_tp path = std::get<0>(GetParam());
-    const arithmetic_tp arithmetic = std::get<1>(GetParam());
+    const model::arithmetic_tp arithmetic = std::get<1>(GetParam());
     SKIP_UNLESS_SUPPORTED(path);
     for (int n_steps : {23, 31}) {
         min_s_vps_tp fast(n_steps, 1000, arithmetic), literal(n_steps, 1000, arithmetic);
@@ -45,17 +45,17 @@ TEST_P(larger_grid_path, equals_literal_offers)
             scan_slice(fast, n_steps, i_a_0, path);
         offer_all_literally(literal, n_steps);
         EXPECT_TRUE(store_equality::stores_equal(literal, fast))
-            << n_steps << " steps, " << simd_path_name(path) << ", " << arithmetic_name(arithmetic);
+            << n_steps << " steps, " << simd_path_name(path) << ", " << model::arithmetic_name(arithmetic);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     paths, larger_grid_path,
     ::testing::Combine(all_simd_paths,
-                       ::testing::Values(arithmetic_tp::compatible, arithmetic_tp::accurate)),
-    [](const ::testing::TestParamInfo<std::tuple<simd_path_tp, arithmetic_tp>>& info) {
+                       ::testing::Values(model::arithmetic_tp::compatible, model::arithmetic_tp::accurate)),
+    [](const ::testing::TestParamInfo<std::tuple<simd_path_tp, model::arithmetic_tp>>& info) {
         return std::string(simd_path_name(std::get<0>(info.param))) + "_"
-               + arithmetic_name(std::get<1>(info.param));
+               + model::arithmetic_name(std::get<1>(info.param));
     });
 
 // One slice of the real grid: 2.98e8 literal offers.

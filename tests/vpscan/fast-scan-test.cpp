@@ -14,7 +14,7 @@
 
 namespace {
 
-class whole_grid : public ::testing::TestWithParam<arithmetic_tp> {};
+class whole_grid : public ::testing::TestWithParam<model::arithmetic_tp> {};
 
 std::vector<simd_path_tp> supported_paths()
 {
@@ -34,7 +34,7 @@ std::vector<simd_path_tp> supported_paths()
 // path.
 TEST_P(whole_grid, equals_literal_offers)
 {
-    const arithmetic_tp arithmetic = GetParam();
+    const model::arithmetic_tp arithmetic = GetParam();
     const std::vector<simd_path_tp> paths = supported_paths();
     for (int n_steps = 2; n_steps <= 16; ++n_steps)
         for (int n_bins : {1, 7, 1000, 300000}) {
@@ -48,7 +48,7 @@ TEST_P(whole_grid, equals_literal_offers)
                     scan_slice(fast, n_steps, i_a_0, path);
                 ASSERT_TRUE(store_equality::stores_equal(literal, fast))
                     << n_steps << " steps, " << n_bins << " bins, " << simd_path_name(path) << ", "
-                    << arithmetic_name(arithmetic) << " arithmetic";
+                    << model::arithmetic_name(arithmetic) << " arithmetic";
             }
         }
 }
@@ -59,7 +59,7 @@ TEST_P(whole_grid, equals_literal_offers)
 // last bin, which the store drops. Every path, both arithmetics.
 TEST_P(whole_grid, bins_over_part_of_the_vp_range_equal_literal_offers)
 {
-    const arithmetic_tp arithmetic = GetParam();
+    const model::arithmetic_tp arithmetic = GetParam();
     const std::vector<simd_path_tp> paths = supported_paths();
     for (int n_steps : {6, 11})
         for (int n_bins : {7, 1000, 12000})
@@ -72,7 +72,7 @@ TEST_P(whole_grid, bins_over_part_of_the_vp_range_equal_literal_offers)
                         scan_slice(fast, n_steps, i_a_0, path);
                     ASSERT_TRUE(store_equality::stores_equal(literal, fast))
                         << n_steps << " steps, " << n_bins << " bins over vp up to " << vp_max << ", "
-                        << simd_path_name(path) << ", " << arithmetic_name(arithmetic) << " arithmetic";
+                        << simd_path_name(path) << ", " << model::arithmetic_name(arithmetic) << " arithmetic";
                 }
             }
 }
@@ -81,7 +81,7 @@ TEST_P(whole_grid, bins_over_part_of_the_vp_range_equal_literal_offers)
 // a store that is already filled, where most groups are skipped by bounds.
 TEST_P(whole_grid, slice_on_a_filled_store)
 {
-    const arithmetic_tp arithmetic = GetParam();
+    const model::arithmetic_tp arithmetic = GetParam();
     for (simd_path_tp path : supported_paths())
         for (int n_steps : {9, 14})
             for (int i_a_0 = 0; i_a_0 < n_steps; ++i_a_0) {
@@ -96,7 +96,7 @@ TEST_P(whole_grid, slice_on_a_filled_store)
                 offer_slice_literally(literal, n_steps, i_a_0);
                 EXPECT_TRUE(store_equality::stores_equal(literal, fast))
                     << n_steps << " steps, slice " << i_a_0 << ", " << simd_path_name(path) << ", "
-                    << arithmetic_name(arithmetic) << " arithmetic";
+                    << model::arithmetic_name(arithmetic) << " arithmetic";
             }
 }
 
@@ -104,8 +104,8 @@ TEST_P(whole_grid, slice_on_a_filled_store)
 // tells them apart.
 TEST(whole_grid_arithmetics, differ_on_a_small_grid)
 {
-    min_s_vps_tp compatible(16, 1000, arithmetic_tp::compatible);
-    min_s_vps_tp accurate(16, 1000, arithmetic_tp::accurate);
+    min_s_vps_tp compatible(16, 1000, model::arithmetic_tp::compatible);
+    min_s_vps_tp accurate(16, 1000, model::arithmetic_tp::accurate);
     for (int i_a_0 = 0; i_a_0 < 16; ++i_a_0) {
         scan_slice(compatible, 16, i_a_0);
         scan_slice(accurate, 16, i_a_0);
@@ -114,9 +114,9 @@ TEST(whole_grid_arithmetics, differ_on_a_small_grid)
 }
 
 INSTANTIATE_TEST_SUITE_P(arithmetics, whole_grid,
-                         ::testing::Values(arithmetic_tp::compatible, arithmetic_tp::accurate),
-                         [](const ::testing::TestParamInfo<arithmetic_tp>& info) {
-                             return std::string(arithmetic_name(info.param));
+                         ::testing::Values(model::arithmetic_tp::compatible, model::arithmetic_tp::accurate),
+                         [](const ::testing::TestParamInfo<model::arithmetic_tp>& info) {
+                             return std::string(model::arithmetic_name(info.param));
                          });
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The figures of any configuration and the reduced problem's gradients,
 // against MPFR at 512 bits.
-#include "vpscan/frontier/any-figures.h"
+#include "vpscan/model/families.h"
 #include "vpscan/frontier/reduced-problem.h"
-#include "vpscan/frontier/circular.h"
-#include "vpscan/accurate-figures.h"
+#include "vpscan/model/circular.h"
+#include "vpscan/s-vp.h"
 
 #include "tests/vpscan/exact-figures.h"
 #include "tests/vpscan/mpfr-number.h"
@@ -18,8 +18,8 @@
 
 namespace {
 
-using frontier::configuration_tp;
-using frontier::family_tp;
+using model::configuration_tp;
+using model::family_tp;
 using mpfr_number::number_tp;
 using reduced_oracle::exact_reduced;
 using reduced_oracle::exact_reduced_tp;
@@ -38,7 +38,7 @@ std::string shown(const configuration_tp& c)
 // beyond the budget.
 bool within_budget(const configuration_tp& c)
 {
-    const frontier::figures_tp f = frontier::figures_of(c);
+    const model::figures_tp f = model::figures_of(c);
     const exact_figures::figures_tp e = exact_figures::of_any(c.a, c.b, c.beta, c.gamma);
     const long double s_error = std::fabs(f.s - e.s), vp_error = std::fabs(f.vp - e.vp);
     long double P_error = 0;
@@ -60,9 +60,9 @@ configuration_tp random_configuration(kind_tp kind, std::mt19937_64& random)
     const double a = unit(random), b = unit(random), beta_0 = unit(random), beta_1 = unit(random),
                  gamma = unit(random);
     switch (kind) {
-    case kind_tp::equal_index: return frontier::member_of(family_tp::equal_index, a, a, beta_0, beta_1, gamma);
-    case kind_tp::equal_gamma: return frontier::member_of(family_tp::equal_gamma, a, b, beta_0, beta_1, gamma);
-    case kind_tp::crossed: return frontier::member_of(family_tp::crossed, a, b, beta_0, beta_1, gamma);
+    case kind_tp::equal_index: return model::member_of(family_tp::equal_index, a, a, beta_0, beta_1, gamma);
+    case kind_tp::equal_gamma: return model::member_of(family_tp::equal_gamma, a, b, beta_0, beta_1, gamma);
+    case kind_tp::crossed: return model::member_of(family_tp::crossed, a, b, beta_0, beta_1, gamma);
     case kind_tp::any:
         return {{a, b}, {unit(random), unit(random)}, {beta_0, beta_1}, {gamma, unit(random)}};
     case kind_tp::close_amplitudes: {
@@ -72,11 +72,11 @@ configuration_tp random_configuration(kind_tp kind, std::mt19937_64& random)
         double near = a;
         for (int i = 0; i < ulps; ++i)
             near = std::nextafter(near, 2.0);
-        return frontier::member_of(family_tp::equal_gamma, a, std::fmin(near, 1.0), beta_0, beta_1, gamma);
+        return model::member_of(family_tp::equal_gamma, a, std::fmin(near, 1.0), beta_0, beta_1, gamma);
     }
     case kind_tp::tiny_amplitude: {
         const double tiny = std::ldexp(unit(random), -static_cast<int>(random() % 1000));
-        return frontier::member_of(random() % 2 ? family_tp::crossed : family_tp::equal_gamma, tiny, b,
+        return model::member_of(random() % 2 ? family_tp::crossed : family_tp::equal_gamma, tiny, b,
                                    beta_0, beta_1, gamma);
     }
     }
@@ -116,12 +116,12 @@ TEST(any_figures, rules_and_boundaries)
         {{0x1p-1074, 1}, {1, 0x1p-1074}, {0.5, 0.5}, {0, 1}},  // subnormal amplitudes
     };
     for (const configuration_tp& c : cases) {
-        ASSERT_TRUE(frontier::in_domain(c)) << shown(c);
+        ASSERT_TRUE(model::in_domain(c)) << shown(c);
         within_budget(c);
     }
-    EXPECT_FALSE(frontier::in_domain({{0.5, std::nan("")}, {0, 0}, {0, 0}, {0, 0}}));
-    EXPECT_FALSE(frontier::in_domain({{0.5, 0.5}, {0, 0}, {1.5, 0}, {0, 0}}));
-    EXPECT_FALSE(frontier::in_domain({{0.5, 0.5}, {0, 0}, {0, 0}, {0, -0.0625}}));
+    EXPECT_FALSE(model::in_domain({{0.5, std::nan("")}, {0, 0}, {0, 0}, {0, 0}}));
+    EXPECT_FALSE(model::in_domain({{0.5, 0.5}, {0, 0}, {1.5, 0}, {0, 0}}));
+    EXPECT_FALSE(model::in_domain({{0.5, 0.5}, {0, 0}, {0, 0}, {0, -0.0625}}));
 }
 
 // A grid record and the same doubles given as any configuration: the same
@@ -137,8 +137,8 @@ TEST(any_figures, agrees_with_the_grid_records_figures)
         if (random() % 3 == 0)
             idx[5] = idx[4];
         s_vp_tp r(idx[0], idx[1], idx[2], idx[3], idx[4], idx[5], n);
-        accurate::refigure(r);
-        const frontier::figures_tp f = frontier::figures_of({r.a_mb, r.b_mb, r.beta_mb, r.gamma_mb});
+        refigure_accurately(r);
+        const model::figures_tp f = model::figures_of({r.a_mb, r.b_mb, r.beta_mb, r.gamma_mb});
         EXPECT_EQ(f.s, r.s_mb) << n << ": " << idx[0] << ' ' << idx[1];
         EXPECT_EQ(f.vp, r.vp_mb) << n << ": " << idx[0] << ' ' << idx[1];
     }
@@ -185,12 +185,12 @@ TEST(reduced_problem, closed_form_gamma_is_the_least_over_gamma)
         const frontier::angles_tp u{angle(random), angle(random), angle(random), angle(random)};
         for (family_tp family : {family_tp::equal_gamma, family_tp::crossed}) {
             const configuration_tp best = frontier::configuration_at(family, u);
-            const double s_best = frontier::figures_of(best).s;
+            const double s_best = model::figures_of(best).s;
             for (int g = 0; g <= 1000; ++g) {
                 const double gamma = g / 1000.0;
-                const configuration_tp other = frontier::member_of(
+                const configuration_tp other = model::member_of(
                     family, best.a[0], best.b[0], best.beta[0], best.beta[1], gamma);
-                ASSERT_GE(frontier::figures_of(other).s, s_best - 1e-15)
+                ASSERT_GE(model::figures_of(other).s, s_best - 1e-15)
                     << shown(best) << " against gamma " << gamma;
             }
         }
@@ -207,8 +207,8 @@ TEST(reduced_problem, written_configurations_are_family_members)
         const frontier::angles_tp u{angle(random), angle(random), angle(random), angle(random)};
         const configuration_tp g = frontier::configuration_at(family_tp::equal_gamma, u);
         const configuration_tp c = frontier::configuration_at(family_tp::crossed, u);
-        ASSERT_TRUE(frontier::is_member(family_tp::equal_gamma, g)) << shown(g);
-        ASSERT_TRUE(frontier::is_member(family_tp::crossed, c)) << shown(c);
+        ASSERT_TRUE(model::is_member(family_tp::equal_gamma, g)) << shown(g);
+        ASSERT_TRUE(model::is_member(family_tp::crossed, c)) << shown(c);
         const exact_figures::figures_tp eg = exact_figures::of_any(g.a, g.b, g.beta, g.gamma);
         const exact_figures::figures_tp ec = exact_figures::of_any(c.a, c.b, c.beta, c.gamma);
         EXPECT_NEAR(static_cast<double>(eg.s - ec.s), 0, 1e-30) << shown(g);
@@ -228,14 +228,14 @@ TEST(circular_functions, against_mpfr)
     std::uniform_real_distribution<double> anywhere(-3.14159, 3.14159), unit(0, 1);
     long double worst_sin_cos = 0, worst_angle = 0;
     const auto check_angle = [&](long double angle) {
-        const frontier::sin_cos_tp got = frontier::sin_cos_of(angle);
+        const model::sin_cos_tp got = model::sin_cos_of(angle);
         const number_tp a = mpfr_number::of_long_double(angle);
         worst_sin_cos = std::fmax(worst_sin_cos, std::fabs((mpfr_number::of_long_double(got.sin) - mpfr_number::sin(a)).value()));
         worst_sin_cos = std::fmax(worst_sin_cos, std::fabs((mpfr_number::of_long_double(got.cos) - mpfr_number::cos(a)).value()));
     };
     const auto check_sine = [&](long double v) {
         const number_tp exact = mpfr_number::asin(mpfr_number::of_long_double(v));
-        const long double got = frontier::angle_of_sine(v);
+        const long double got = model::angle_of_sine(v);
         if (v > 0)
             worst_angle = std::fmax(worst_angle, std::fabs(((mpfr_number::of_long_double(got) - exact) / exact).value()));
         else

@@ -4,7 +4,7 @@
 // independent multi-start search.
 #include "vpscan/frontier/refine.h"
 
-#include "vpscan/frontier/any-figures.h"
+#include "vpscan/model/families.h"
 #include "vpscan/min-s-vps.h"
 
 #include "tests/vpscan/exact-figures.h"
@@ -23,8 +23,8 @@
 
 namespace {
 
-using frontier::configuration_tp;
-using frontier::family_tp;
+using model::configuration_tp;
+using model::family_tp;
 using frontier::row_tp;
 using rows_tp = std::vector<std::optional<row_tp>>;
 
@@ -32,7 +32,7 @@ constexpr std::size_t n_bins = 1000;
 
 rows_tp rows_of_grid(std::int32_t n_steps)
 {
-    min_s_vps_tp store(n_steps, static_cast<std::int32_t>(n_bins), arithmetic_tp::accurate);
+    min_s_vps_tp store(n_steps, static_cast<std::int32_t>(n_bins), model::arithmetic_tp::accurate);
     for (std::int32_t i = 0; i < n_steps; ++i)
         store.sample_slice(i);
     return frontier::rows_of(store);
@@ -54,7 +54,7 @@ std::string shown(const row_tp& r)
 {
     char text[400];
     std::snprintf(text, sizeof text, "%s s %a vp %a: a (%a, %a) b (%a, %a) beta (%a, %a) gamma (%a, %a)",
-                  frontier::family_name(r.family), r.s, r.vp, r.c.a[0], r.c.a[1], r.c.b[0], r.c.b[1],
+                  model::family_name(r.family), r.s, r.vp, r.c.a[0], r.c.a[1], r.c.b[0], r.c.b[1],
                   r.c.beta[0], r.c.beta[1], r.c.gamma[0], r.c.gamma[1]);
     return text;
 }
@@ -126,12 +126,12 @@ TEST(refine, rows_are_members_of_their_family_in_their_bin_with_exact_figures)
         for (auto* pair : {&c.a, &c.b, &c.beta, &c.gamma})
             for (double& v : *pair)
                 v = printed(v);
-        EXPECT_TRUE(frontier::is_member(r.family, c)) << k << ": " << shown(r);
+        EXPECT_TRUE(model::is_member(r.family, c)) << k << ": " << shown(r);
         const exact_figures::figures_tp e = exact_figures::of_any(c.a, c.b, c.beta, c.gamma);
         EXPECT_LE(std::fabs(r.s - e.s), 0x1p-52L) << k << ": " << shown(r);
         EXPECT_LE(std::fabs(r.vp - e.vp), 0x1p-52L) << k << ": " << shown(r);
         EXPECT_EQ(bin_index_of(r.vp, n_bins), static_cast<std::int32_t>(k)) << shown(r);
-        EXPECT_EQ(frontier::figures_of(c).s, r.s) << k;
+        EXPECT_EQ(model::figures_of(c).s, r.s) << k;
     }
 }
 
@@ -172,17 +172,17 @@ struct reference_problem_tp {
 
 configuration_tp member(const reference_problem_tp& p, double a_0, const double* v)
 {
-    return frontier::member_of(p.family, a_0, v[0], v[1], v[2], v[3]);
+    return model::member_of(p.family, a_0, v[0], v[1], v[2], v[3]);
 }
 
 double s_on_edge(const reference_problem_tp& p, const double* v)
 {
     constexpr int scan = 32;
     double best = std::numeric_limits<double>::infinity();
-    double a_before = 0, g_before = frontier::figures_of(member(p, 0, v)).vp - p.target;
+    double a_before = 0, g_before = model::figures_of(member(p, 0, v)).vp - p.target;
     for (int i = 1; i <= scan; ++i) {
         const double a = static_cast<double>(i) / scan;
-        const double g = frontier::figures_of(member(p, a, v)).vp - p.target;
+        const double g = model::figures_of(member(p, a, v)).vp - p.target;
         if ((g_before < 0) != (g < 0)) {
             double lo = a_before, hi = a;  // vp - target changes sign between them
             const bool rising = g_before < 0;
@@ -190,11 +190,11 @@ double s_on_edge(const reference_problem_tp& p, const double* v)
                 const double mid = lo + (hi - lo) / 2;
                 if (mid <= lo || mid >= hi)
                     break;
-                const bool below = frontier::figures_of(member(p, mid, v)).vp < p.target;
+                const bool below = model::figures_of(member(p, mid, v)).vp < p.target;
                 (below == rising ? lo : hi) = mid;
             }
             for (double root : {lo, hi}) {
-                const frontier::figures_tp f = frontier::figures_of(member(p, root, v));
+                const model::figures_tp f = model::figures_of(member(p, root, v));
                 if (f.vp >= p.low && f.vp < p.high)
                     best = std::fmin(best, f.s);
             }
@@ -210,7 +210,7 @@ double reference_objective(unsigned, const double* v, double*, void* data)
     ++p->evaluations;
     if (p->edge)
         return s_on_edge(*p, v);
-    const frontier::figures_tp f = frontier::figures_of(member(*p, v[4], v));
+    const model::figures_tp f = model::figures_of(member(*p, v[4], v));
     return f.vp >= p->low && f.vp < p->high ? f.s : 1.0;
 }
 

@@ -19,7 +19,7 @@ constexpr double epsilon = 1e-3;
 const frontier::row_tp& refined_row(std::size_t k)
 {
     static const std::vector<std::optional<frontier::row_tp>> rows = [] {
-        min_s_vps_tp store(100, static_cast<std::int32_t>(n_bins), arithmetic_tp::accurate);
+        min_s_vps_tp store(100, static_cast<std::int32_t>(n_bins), model::arithmetic_tp::accurate);
         for (std::int32_t i = 0; i < 100; ++i)
             store.sample_slice(i);
         return frontier::refine(frontier::rows_of(store), 2);

@@ -1,5 +1,7 @@
 #include "vpscan/s-vp.h"
 
+#include "vpscan/model/compatible.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -195,12 +197,12 @@ TEST(s_vp, equal_index_vp_is_one_twelfth)
 TEST(s_vp, mirror_symmetries_hold_up_to_rounding)
 {
     for (double z : {0.0, 0.1, 0.5, 0.77, 1.0}) {
-        const double P = static_cast<double>(branch::P_general(0.3, 0.8, z));
-        const double P_mirror = static_cast<double>(branch::P_general(0.8, 0.3, 1 - z));
+        const double P = static_cast<double>(model::compatible::P_general(0.3, 0.8, z));
+        const double P_mirror = static_cast<double>(model::compatible::P_general(0.8, 0.3, 1 - z));
         EXPECT_NEAR(P, P_mirror, 1e-14) << "z=" << z;
     }
-    EXPECT_NEAR(static_cast<double>(branch::P_a_zero(0.6, 0.3)),
-                static_cast<double>(branch::P_b_zero(0.6, 0.7)), 1e-16);
+    EXPECT_NEAR(static_cast<double>(model::P_a_zero(0.6, 0.3)),
+                static_cast<double>(model::P_b_zero(0.6, 0.7)), 1e-16);
     for (int i_b_0 : {10, 40, 90})
         for (int i_beta_1 : {0, 30, 99}) {
             const s_vp_tp equal_gamma(60, i_b_0, 20, i_beta_1, 10, 10, 99);

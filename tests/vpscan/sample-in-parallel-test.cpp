@@ -17,13 +17,13 @@
 
 namespace {
 
-using case_tp = std::tuple<arithmetic_tp, int>;  // arithmetic, bins
+using case_tp = std::tuple<model::arithmetic_tp, int>;  // arithmetic, bins
 
 class threads_against_one : public ::testing::TestWithParam<case_tp> {};
 
 TEST_P(threads_against_one, same_store_for_every_thread_count)
 {
-    const arithmetic_tp arithmetic = std::get<0>(GetParam());
+    const model::arithmetic_tp arithmetic = std::get<0>(GetParam());
     const int n_bins = std::get<1>(GetParam());
     for (const int n_steps : {20, 33, 47, 60}) {
         min_s_vps_tp one(n_steps, n_bins, arithmetic);
@@ -36,17 +36,17 @@ TEST_P(threads_against_one, same_store_for_every_thread_count)
             ASSERT_TRUE(sample_in_parallel(many, run));
             EXPECT_TRUE(store_equality::stores_equal(one, many))
                 << n_steps << " steps, " << n_bins << " bins, " << n_threads << " threads, "
-                << arithmetic_name(arithmetic) << " arithmetic";
+                << model::arithmetic_name(arithmetic) << " arithmetic";
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     cases, threads_against_one,
-    ::testing::Combine(::testing::Values(arithmetic_tp::compatible, arithmetic_tp::accurate),
+    ::testing::Combine(::testing::Values(model::arithmetic_tp::compatible, model::arithmetic_tp::accurate),
                        ::testing::Values(1, 1000, 12000)),
     [](const ::testing::TestParamInfo<case_tp>& info) {
-        return std::string(arithmetic_name(std::get<0>(info.param))) + "_"
+        return std::string(model::arithmetic_name(std::get<0>(info.param))) + "_"
                + std::to_string(std::get<1>(info.param)) + "_bins";
     });
 

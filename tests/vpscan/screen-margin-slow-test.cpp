@@ -9,12 +9,12 @@
 
 namespace {
 
-class real_grid_margins : public ::testing::TestWithParam<std::tuple<int, arithmetic_tp>> {};
+class real_grid_margins : public ::testing::TestWithParam<std::tuple<int, model::arithmetic_tp>> {};
 
 TEST_P(real_grid_margins, every_group_of_the_slice)
 {
     const int a = std::get<0>(GetParam());
-    const arithmetic_tp arithmetic = std::get<1>(GetParam());
+    const model::arithmetic_tp arithmetic = std::get<1>(GetParam());
     const int n = 99;
     const grid_tp grid(n, arithmetic);
     screen_margins::findings_tp findings;
@@ -42,6 +42,6 @@ TEST_P(real_grid_margins, every_group_of_the_slice)
 INSTANTIATE_TEST_SUITE_P(
     step_100, real_grid_margins,
     ::testing::Combine(::testing::Values(0, 37, 99),
-                       ::testing::Values(arithmetic_tp::compatible, arithmetic_tp::accurate)));
+                       ::testing::Values(model::arithmetic_tp::compatible, model::arithmetic_tp::accurate)));
 
 }  // namespace

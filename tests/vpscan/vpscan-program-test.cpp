@@ -1,6 +1,6 @@
 // The vpscan program as a user runs it.
 #include "vpscan/reference/literal-offers.h"
-#include "vpscan/accurate-figures.h"
+#include "vpscan/s-vp.h"
 #include "vpscan/min-s-vps.h"
 #include "common/simd-path.h"
 #include "tests/support/checkpoint-checksum.h"
@@ -112,7 +112,7 @@ std::string expected_note()
     const s_vp_tp& kept = *store->bins_mb[83];
     s_vp_tp exact(kept.i_a_0_mb, kept.i_b_0_mb, kept.i_beta_0_mb, kept.i_beta_1_mb, kept.i_gamma_0_mb,
                   kept.i_gamma_1_mb, kept.i_max_mb);
-    accurate::refigure(exact);
+    refigure_accurately(exact);
     EXPECT_LT(kept.s_mb, 0);
     EXPECT_GT(exact.s_mb, 0);
     std::ostringstream line;
@@ -225,7 +225,7 @@ TEST(vpscan_program, help_and_version)
 // of the literal offers after one comment line, progress that says the same.
 TEST(vpscan_program, another_grid_takes_the_accurate_arithmetic)
 {
-    min_s_vps_tp literal(12, 50, arithmetic_tp::accurate);
+    min_s_vps_tp literal(12, 50, model::arithmetic_tp::accurate);
     offer_all_literally(literal, 12);
     const run_program::result_tp r = run_program::run(vpscan + " --steps 12 --bins=50");
     EXPECT_EQ(r.status, 0);
@@ -248,7 +248,7 @@ TEST(vpscan_program, the_compatible_arithmetic_chosen_warns_once)
               0u);
     EXPECT_EQ(after_first_line(fixed.err), expected_progress() + expected_note());
 
-    min_s_vps_tp specified(30, 7, arithmetic_tp::compatible);
+    min_s_vps_tp specified(30, 7, model::arithmetic_tp::compatible);
     for (int i_a_0 = 0; i_a_0 < 30; ++i_a_0)
         specified.sample_slice(i_a_0);
     const run_program::result_tp r =
@@ -290,7 +290,7 @@ TEST(vpscan_program, comment_lines_count_in_words)
 
 TEST(vpscan_program, seventeen_digits_read_back_exactly)
 {
-    min_s_vps_tp store(14, 1000, arithmetic_tp::accurate);
+    min_s_vps_tp store(14, 1000, model::arithmetic_tp::accurate);
     for (int i_a_0 = 0; i_a_0 < 14; ++i_a_0)
         store.sample_slice(i_a_0);
     const run_program::result_tp r = run_program::run(vpscan + " --steps 14 --digits 17");
@@ -661,7 +661,7 @@ TEST(vpscan_program, crafted_checkpoints_are_refused)
     // Its bin is the one its figures fall into, so that only the grid's rule
     // can refuse it.
     s_vp_tp off(0, 1, 3, 4, 0, 5, 29);
-    accurate::refigure(off);
+    refigure_accurately(off);
     const std::optional<std::int32_t> bin = bin_index_of(off.vp_mb, 500);
     ASSERT_TRUE(bin.has_value());
     const std::string off_grid = std::to_string(*bin) + " 0 1 3 4 0 5";

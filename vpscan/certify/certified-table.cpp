@@ -280,7 +280,7 @@ void write_certified_table(std::ostream& out, const certified_table_tp& table,
     out << certified_table_header << std::flush;
     for (std::size_t k = 0; k < table.rows.size(); ++k)
         if (const std::optional<frontier::row_tp>& r = table.rows[k]) {
-            const frontier::configuration_tp& c = r->c;
+            const model::configuration_tp& c = r->c;
             out << k << '\t' << r->vp << '\t' << r->s << '\t'
                 << rounded_down(table.certificates[k]->s_lower, static_cast<int>(out.precision())) << '\t' << c.a[0]
                 << '\t' << c.a[1] << '\t' << c.b[0] << '\t' << c.b[1] << '\t' << c.beta[0] << '\t'

@@ -14,7 +14,7 @@ namespace certify {
 
 double multiplier_of(const frontier::row_tp& row)
 {
-    if (row.family == frontier::family_tp::equal_index)
+    if (row.family == model::family_tp::equal_index)
         return 0;
     const frontier::reduced_point_tp p = frontier::reduced_at(frontier::angles_of(row.family, row.c));
     long double along = 0, norm = 0;
@@ -29,7 +29,7 @@ double multiplier_of(const frontier::row_tp& row)
 bin_claim_tp claim_of(const frontier::row_tp& row, const frontier::bin_range_tp& range, double epsilon)
 {
     bin_claim_tp claim{range.low, range.high, row.s, epsilon, multiplier_of(row)};
-    if (row.family != frontier::family_tp::equal_index)
+    if (row.family != model::family_tp::equal_index)
         claim.point = frontier::angles_of(row.family, row.c);
     // The bin of vp = 1/12 holds the equal-index family's s = 0 at vp = 1/12
     // exactly (a_0 = b_0 = 0, a_1 = b_1 = 1, beta_1 = gamma_1): its least s
@@ -112,7 +112,7 @@ std::vector<std::optional<certificate_tp>> certify_rows(
                     frontier::bin_range(static_cast<std::int32_t>(k), n_bins, settings.vp_max);
                 const bin_claim_tp claim = claim_of(*rows[k], range, settings.epsilon);
                 bin_proof_tp proof;
-                if (proven && rows[k]->family != frontier::family_tp::equal_index) {
+                if (proven && rows[k]->family != model::family_tp::equal_index) {
                     proof.has_witness = true;
                     proof.witness = frontier::angles_of(rows[k]->family, rows[k]->c);
                 }

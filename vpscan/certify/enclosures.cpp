@@ -1,6 +1,6 @@
 #include "vpscan/certify/enclosures.h"
 
-#include "vpscan/frontier/circular.h"
+#include "vpscan/model/circular.h"
 #include "vpscan/frontier/reduced-problem.h"
 
 #include <cmath>
@@ -148,7 +148,7 @@ enclosure_tp enclose_any(const box_sin_cos_tp& ranges)
 
 sin_cos_range_tp sin_cos_at(double angle)
 {
-    const frontier::sin_cos_tp v = frontier::sin_cos_of(angle);
+    const model::sin_cos_tp v = model::sin_cos_of(angle);
     return {around(v.sin, sin_cos_margin), around(v.cos, sin_cos_margin)};
 }
 

@@ -3,7 +3,7 @@
 // gradients at every point of the box, in outward-rounded interval
 // arithmetic. What they rest on, besides the basic operations and the square
 // root (IEEE, correctly rounded):
-//  - sin and cos of the box's ends from frontier::sin_cos_of, within 2^-62 of
+//  - sin and cos of the box's ends from model::sin_cos_of, within 2^-62 of
 //    the exact values (tests/vpscan/frontier-figures-test.cpp), widened by
 //    2^-60; sin grows and cos falls on [0, pi/2], so the ends give the range.
 //  - h and h' of the ends of e's range from frontier::h_of, within 2^-56,

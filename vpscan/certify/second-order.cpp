@@ -1,6 +1,6 @@
 #include "vpscan/certify/second-order.h"
 
-#include "vpscan/frontier/circular.h"
+#include "vpscan/model/circular.h"
 
 #include <cmath>
 
@@ -129,7 +129,7 @@ second_order_point_tp second_order_at(const frontier::angles_tp& u)
 {
     std::array<angle_values_tp<long double>, 4> angles;
     for (size_t j = 0; j < 4; ++j) {
-        const frontier::sin_cos_tp v = frontier::sin_cos_of(u[j]);
+        const model::sin_cos_tp v = model::sin_cos_of(u[j]);
         angles[j] = {v.sin, v.cos};
     }
     return second_order_any(angles);

@@ -1,6 +1,6 @@
 #include "vpscan/cli/arithmetic-warning.h"
 
-#include "vpscan/accurate-figures.h"
+#include "vpscan/s-vp.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,11 +10,11 @@
 
 void warn_about_the_compatible_arithmetic(const scan_options_tp& options)
 {
-    if (options.arithmetic() != arithmetic_tp::compatible)
+    if (options.arithmetic() != model::arithmetic_tp::compatible)
         return;
     if (!options.chosen_arithmetic && options.is_default_run())
         return;
-    const double error = compatible_error_estimate(options.n_steps);
+    const double error = model::compatible_error_estimate(options.n_steps);
     if (!(error > 1e-9))
         return;
     char size[32];
@@ -36,7 +36,7 @@ void note_the_fixed_tables_wrong_bins(const min_s_vps_tp& store)
         // The same configuration in the accurate arithmetic (within 2^-52).
         s_vp_tp exact(kept->i_a_0_mb, kept->i_b_0_mb, kept->i_beta_0_mb, kept->i_beta_1_mb,
                       kept->i_gamma_0_mb, kept->i_gamma_1_mb, kept->i_max_mb);
-        accurate::refigure(exact);
+        refigure_accurately(exact);
         const double error = std::fabs(kept->s_mb - exact.s_mb);
         if (!(error > 1e-9))
             continue;

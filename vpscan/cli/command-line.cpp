@@ -58,30 +58,30 @@ std::string file_name(std::string_view option, const std::string& text)
     return text;
 }
 
-arithmetic_tp arithmetic_of_option(const std::string& text)
+model::arithmetic_tp arithmetic_of_option(const std::string& text)
 {
-    if (const std::optional<arithmetic_tp> arithmetic = arithmetic_named(text))
+    if (const std::optional<model::arithmetic_tp> arithmetic = model::arithmetic_named(text))
         return *arithmetic;
     throw option_error_tp("--arithmetic: '" + text + "' is neither 'compatible' nor 'accurate'");
 }
 
 }  // namespace
 
-arithmetic_tp scan_options_tp::arithmetic() const
+model::arithmetic_tp scan_options_tp::arithmetic() const
 {
     if (chosen_arithmetic)
         return *chosen_arithmetic;
     if (refine || action == action_tp::evaluate)
-        return arithmetic_tp::accurate;
+        return model::arithmetic_tp::accurate;
     return n_steps == default_n_steps && n_bins == default_n_bins && vp_max == 1
-               ? arithmetic_tp::compatible
-               : arithmetic_tp::accurate;
+               ? model::arithmetic_tp::compatible
+               : model::arithmetic_tp::accurate;
 }
 
 bool scan_options_tp::is_default_run() const
 {
     return n_steps == default_n_steps && n_bins == default_n_bins && vp_max == 1
-           && arithmetic() == arithmetic_tp::compatible && digits == default_digits;
+           && arithmetic() == model::arithmetic_tp::compatible && digits == default_digits;
 }
 
 scan_options_tp parse_command_line(int argc, const char* const* argv)
@@ -218,7 +218,7 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
     options.digits_given = seen_digits;
     options.threads_given = seen_threads;
     options.every_given = seen_every;
-    const bool compatible = options.chosen_arithmetic == arithmetic_tp::compatible;
+    const bool compatible = options.chosen_arithmetic == model::arithmetic_tp::compatible;
     if (seen_refine && compatible)
         throw option_error_tp("--refine needs the accurate arithmetic, not --arithmetic " + arithmetic_word);
     if (seen_certify && compatible)
@@ -315,7 +315,7 @@ std::string run_description(const scan_options_tp& options, const char* version)
 {
     std::ostringstream text;
     text << "vpscan " << version << ", " << options.n_steps << " steps, " << options.n_bins
-         << (options.n_bins == 1 ? " bin, " : " bins, ") << arithmetic_name(options.arithmetic()) << " arithmetic";
+         << (options.n_bins == 1 ? " bin, " : " bins, ") << model::arithmetic_name(options.arithmetic()) << " arithmetic";
     if (options.vp_max != 1)
         text << ", vp up to " << options.vp_max_text;
     if (options.refine)

@@ -2,7 +2,7 @@
 // table, checked before any work.
 #pragma once
 
-#include "vpscan/arithmetic.h"
+#include "vpscan/model/arithmetic.h"
 
 #include <cstdint>
 #include <optional>
@@ -44,7 +44,7 @@ struct scan_options_tp {
     action_tp action = action_tp::scan;
     std::int32_t n_steps = default_n_steps;
     std::int32_t n_bins = default_n_bins;
-    std::optional<arithmetic_tp> chosen_arithmetic;  // set by --arithmetic
+    std::optional<model::arithmetic_tp> chosen_arithmetic;  // set by --arithmetic
     int digits = default_digits;
     int n_threads = 1;  // 0: every processor the process may use
     std::string checkpoint_path;  // --checkpoint: written now and then; empty: none
@@ -68,7 +68,7 @@ struct scan_options_tp {
     // The chosen one, else accurate with --refine, else compatible for the
     // fixed grid and bins (whose table is pinned bit for bit) and accurate
     // everywhere else.
-    arithmetic_tp arithmetic() const;
+    model::arithmetic_tp arithmetic() const;
     // The fixed table's grid, bins, arithmetic and digits.
     bool is_default_run() const;
     // The fixed run itself: its table and its progress text exactly (one

@@ -1,6 +1,6 @@
 #include "vpscan/frontier/evaluate-rows.h"
 
-#include "vpscan/frontier/any-figures.h"
+#include "vpscan/model/families.h"
 #include "vpscan/min-s-vps.h"
 
 #include <cctype>
@@ -88,7 +88,7 @@ bool is_whole_number(std::string_view field)
 
 // The configuration of one line, or the reason it has none.
 struct parsed_tp {
-    configuration_tp c{};
+    model::configuration_tp c{};
     std::string problem;
 };
 
@@ -135,7 +135,7 @@ parsed_tp parse_line(std::string_view line, bool any)
         v[j] = number.value;
     }
     p.c = {{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}};
-    if (!any && !near_family(p.c, family_tolerance)) {
+    if (!any && !model::near_family(p.c, family_tolerance)) {
         char text[160];
         std::snprintf(text, sizeof text,
                       "in none of the model's families (equal-index, equal-gamma, crossed) within %g; "
@@ -205,7 +205,7 @@ int evaluate_rows(std::istream& in, std::ostream& out, std::ostream& error, cons
                   << " (nothing written)\n";
             return 1;
         }
-        const figures_tp f = figures_of(p.c);
+        const model::figures_tp f = model::figures_of(p.c);
         const std::optional<std::int32_t> k = bin_index_of(f.vp, settings.n_bins, settings.vp_max);
         write_table_line(table, k ? *k : -1, f.vp, f.s, p.c.a, p.c.b, p.c.beta, p.c.gamma);
     }

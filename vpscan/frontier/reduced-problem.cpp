@@ -1,7 +1,7 @@
 #include "vpscan/frontier/reduced-problem.h"
 
-#include "vpscan/artanh.h"
-#include "vpscan/frontier/circular.h"
+#include "vpscan/model/artanh.h"
+#include "vpscan/model/circular.h"
 
 #include <array>
 #include <cmath>
@@ -34,7 +34,7 @@ h_tp h_of(long double e)
     const ld one_minus_e2 = 1 - e2;
     if (one_minus_e2 <= 0)
         return {1.0L / 12, e / 4};
-    const ld R = accurate::artanh_of(e) - e - e * e2 / 3;
+    const ld R = model::artanh_of(e) - e - e * e2 / 3;
     const ld h = (e2 + e2 * e2) / 24 + one_minus_e2 * one_minus_e2 * R / (8 * e * e2);
     const ld dh = (e + 2 * e * e2) / 12 + one_minus_e2 * e / 8
                   - one_minus_e2 * (e2 + 3) * R / (8 * e2 * e2);
@@ -53,7 +53,7 @@ long double h_second_of(long double e)
     }
     if (e2 >= 1)
         return std::numeric_limits<ld>::infinity();
-    const ld R = accurate::artanh_of(e) - e - e * e2 / 3;
+    const ld R = model::artanh_of(e) - e - e * e2 / 3;
     return (3 - e2) * R / (2 * e * e2 * e2) - 1.0L / 6;
 }
 
@@ -128,7 +128,7 @@ P_with_gradient_tp P_with_gradient(ld x, ld y, ld z)
 
 reduced_point_tp reduced_at(const angles_tp& u)
 {
-    const sin_cos_tp angle_a = sin_cos_of(u[0]), angle_b = sin_cos_of(u[1]);
+    const model::sin_cos_tp angle_a = model::sin_cos_of(u[0]), angle_b = model::sin_cos_of(u[1]);
     const ld sin_a = angle_a.sin, cos_a = angle_a.cos;
     const ld sin_b = angle_b.sin, cos_b = angle_b.cos;
     // Branch m: (x, y) and their derivatives in theta_a, theta_b.
@@ -141,7 +141,7 @@ reduced_point_tp reduced_at(const angles_tp& u)
     std::array<ld, 4> dP{}, dT{};
     ld T_sum = 0;
     for (int m = 0; m < 2; ++m) {
-        const sin_cos_tp phi_m = sin_cos_of(u[2 + m]);
+        const model::sin_cos_tp phi_m = model::sin_cos_of(u[2 + m]);
         const ld sin_phi = phi_m.sin, cos_phi = phi_m.cos;
         const ld z = sin_phi * sin_phi, r = sin_phi * cos_phi;
         const ld dz = 2 * sin_phi * cos_phi, dr = cos_phi * cos_phi - sin_phi * sin_phi;
@@ -169,28 +169,28 @@ reduced_point_tp reduced_at(const angles_tp& u)
     return out;
 }
 
-angles_tp angles_of(family_tp family, const configuration_tp& c)
+angles_tp angles_of(model::family_tp family, const model::configuration_tp& c)
 {
-    const double beta_1 = family == family_tp::crossed ? 1 - c.beta[1] : c.beta[1];
+    const double beta_1 = family == model::family_tp::crossed ? 1 - c.beta[1] : c.beta[1];
     const auto angle_of_amplitude = [](double v) {
-        return static_cast<double>(angle_of_sine(std::fmin(1.0, std::fmax(0.0, v))));
+        return static_cast<double>(model::angle_of_sine(std::fmin(1.0, std::fmax(0.0, v))));
     };
     const auto angle_of_beta = [&](double v) { return angle_of_amplitude(std::sqrt(std::fmax(0.0, v))); };
     return {angle_of_amplitude(c.a[0]), angle_of_amplitude(c.b[0]), angle_of_beta(c.beta[0]),
             angle_of_beta(beta_1)};
 }
 
-configuration_tp configuration_at(family_tp family, const angles_tp& u)
+model::configuration_tp configuration_at(model::family_tp family, const angles_tp& u)
 {
     const reduced_point_tp point = reduced_at(u);
-    const double a_0 = static_cast<double>(sin_cos_of(u[0]).sin);
-    const double b_0 = static_cast<double>(sin_cos_of(u[1]).sin);
-    const ld sin_0 = sin_cos_of(u[2]).sin, sin_1 = sin_cos_of(u[3]).sin;
+    const double a_0 = static_cast<double>(model::sin_cos_of(u[0]).sin);
+    const double b_0 = static_cast<double>(model::sin_cos_of(u[1]).sin);
+    const ld sin_0 = model::sin_cos_of(u[2]).sin, sin_1 = model::sin_cos_of(u[3]).sin;
     const double beta_0 = on_fine_grid(sin_0 * sin_0);
     double beta_1 = on_fine_grid(sin_1 * sin_1);
-    if (family == family_tp::crossed)
+    if (family == model::family_tp::crossed)
         beta_1 = 1 - beta_1;  // exact: a multiple of 2^-53 in [0, 1]
-    return member_of(family, a_0, b_0, beta_0, beta_1, on_fine_grid(point.gamma));
+    return model::member_of(family, a_0, b_0, beta_0, beta_1, on_fine_grid(point.gamma));
 }
 
 }  // namespace frontier

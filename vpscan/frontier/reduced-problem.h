@@ -16,7 +16,7 @@
 //   beta_m = sin^2 phi_m,  u = (theta_a, theta_b, phi_0, phi_1) in [0, pi/2]^4.
 #pragma once
 
-#include "vpscan/frontier/any-figures.h"
+#include "vpscan/model/families.h"
 
 #include <array>
 
@@ -38,13 +38,13 @@ reduced_point_tp reduced_at(const angles_tp& u);
 
 // The angles of an equal-gamma or crossed configuration (its branch-0
 // amplitudes and betas; crossed: beta_1 -> 1 - beta_1).
-angles_tp angles_of(family_tp family, const configuration_tp& c);
+angles_tp angles_of(model::family_tp family, const model::configuration_tp& c);
 
 // The configuration of the family at u, gamma = gamma*: the amplitudes are
-// sin theta (branch 1 by branch::complement_root, its argument extended), the betas
+// sin theta (branch 1 by model::complement_root, its argument extended), the betas
 // and gamma rounded to multiples of 2^-53 so that 1 - beta_1 and 1 - gamma
 // are exact and the crossed family's relations hold at the doubles.
-configuration_tp configuration_at(family_tp family, const angles_tp& u);
+model::configuration_tp configuration_at(model::family_tp family, const angles_tp& u);
 
 // h(e) = sum over k >= 1 of e^(2k) / ((2k - 1)(2k + 1)(2k + 3)) and h'(e) for
 // |e| <= 1, as in accurate-figures.cpp: the series for e^2 <= 1/4 (26 terms,

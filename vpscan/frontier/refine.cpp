@@ -17,11 +17,11 @@ namespace frontier {
 namespace {
 using ld = long double;
 
-family_tp family_of(const s_vp_tp& r)
+model::family_tp family_of(const s_vp_tp& r)
 {
     if (r.i_a_0_mb == r.i_b_0_mb)
-        return family_tp::equal_index;
-    return r.i_gamma_0_mb == r.i_gamma_1_mb ? family_tp::equal_gamma : family_tp::crossed;
+        return model::family_tp::equal_index;
+    return r.i_gamma_0_mb == r.i_gamma_1_mb ? model::family_tp::equal_gamma : model::family_tp::crossed;
 }
 
 // The reduced problem at the optimiser's last point, shared by its objective
@@ -136,11 +136,11 @@ angles_tp onto_level(angles_tp u, ld target, ld max_rise, evaluator_tp& e)
 // grad vp put it on the target; a point over the edge comes back the same way.
 angles_tp onto_high_edge(angles_tp u, evaluator_tp& e) { return onto_level(u, e.high, 1e-9L, e); }
 
-std::optional<row_tp> row_in_bin(family_tp family, const angles_tp& u, std::int32_t k,
+std::optional<row_tp> row_in_bin(model::family_tp family, const angles_tp& u, std::int32_t k,
                                  std::size_t n_bins, double vp_max)
 {
-    const configuration_tp c = configuration_at(family, u);
-    const figures_tp f = figures_of(c);
+    const model::configuration_tp c = configuration_at(family, u);
+    const model::figures_tp f = model::figures_of(c);
     if (bin_index_of(f.vp, n_bins, vp_max) != k)
         return std::nullopt;
     return row_tp{c, family, f.s, f.vp};
@@ -149,16 +149,16 @@ std::optional<row_tp> row_in_bin(family_tp family, const angles_tp& u, std::int3
 // The family a refined row is written in: the start's, except that an
 // equal-index start (a_0 = b_0) goes on in the equal-gamma family, which
 // holds its configuration where gamma_1 = gamma_0.
-family_tp refined_family(family_tp family)
+model::family_tp refined_family(model::family_tp family)
 {
-    return family == family_tp::equal_index ? family_tp::equal_gamma : family;
+    return family == model::family_tp::equal_index ? model::family_tp::equal_gamma : family;
 }
 
 // The least s the refinement reaches in bin k from one start, or nothing
 // when no feasible point came out. A pushed start (a neighbour's row for an
 // empty bin) is first brought onto the bin's edge nearest to it, so that the
 // minimisation begins inside the bin from the neighbour's optimum.
-std::optional<row_tp> refine_from(const row_tp& start, family_tp family, std::int32_t k,
+std::optional<row_tp> refine_from(const row_tp& start, model::family_tp family, std::int32_t k,
                                   std::size_t n_bins, double vp_max, std::int64_t* evaluations,
                                   bool pushed = false)
 {
@@ -239,8 +239,8 @@ std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp
     std::vector<char> ever_lowered(n_bins, 0), added(n_bins, 0);
     // The equal-index family's least s, 0, at a_0 = b_0 = 0 with beta_1 =
     // gamma_1 = 0 (vp = 1/12 whatever the rest), and its bin.
-    const configuration_tp zero_c = member_of(family_tp::equal_index, 0, 0, 0, 0, 0);
-    const figures_tp zero_f = figures_of(zero_c);
+    const model::configuration_tp zero_c = model::member_of(model::family_tp::equal_index, 0, 0, 0, 0, 0);
+    const model::figures_tp zero_f = model::figures_of(zero_c);
     const std::optional<std::int32_t> zero_bin = bin_index_of(zero_f.vp, n_bins, vp_max);
     // Passes that only lower bins; passes that fill bins do not count, as a
     // long run of empty bins takes a pass a bin.
@@ -278,7 +278,7 @@ std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp
                 const bool empty = !before[k];
                 for (const row_tp* start : from) {
                     ++my_starts;
-                    const family_tp family = empty ? start->family : before[k]->family;
+                    const model::family_tp family = empty ? start->family : before[k]->family;
                     const std::optional<row_tp> r =
                         refine_from(*start, family, bin, n_bins, vp_max, &my_evaluations, empty);
                     if (r && (!best[k] || r->s < best[k]->s)) {
@@ -287,9 +287,9 @@ std::vector<std::optional<row_tp>> refine(const std::vector<std::optional<row_tp
                     }
                 }
                 if (pass == 0 && zero_bin == bin
-                    && (empty || (before[k]->family == family_tp::equal_index && best[k]->s > 0))
+                    && (empty || (before[k]->family == model::family_tp::equal_index && best[k]->s > 0))
                     && (!best[k] || zero_f.s < best[k]->s)) {
-                    best[k] = row_tp{zero_c, family_tp::equal_index, zero_f.s, zero_f.vp};
+                    best[k] = row_tp{zero_c, model::family_tp::equal_index, zero_f.s, zero_f.vp};
                     changed_now[k] = 1;
                 }
                 added_now[k] = empty && best[k] ? 1 : 0;

@@ -2,7 +2,7 @@
 // grid's kept configurations by constrained local minimisation.
 #pragma once
 
-#include "vpscan/frontier/any-figures.h"
+#include "vpscan/model/families.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +16,8 @@ namespace frontier {
 
 // One row of a table: a configuration, its family and its figures.
 struct row_tp {
-    configuration_tp c;
-    family_tp family;
+    model::configuration_tp c;
+    model::family_tp family;
     double s, vp;
 };
 

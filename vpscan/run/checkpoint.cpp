@@ -200,7 +200,7 @@ std::string checkpoint_text(const checkpoint_tp& c)
     text += "version " + c.version + '\n';
     text += "steps " + std::to_string(c.n_steps) + '\n';
     text += "bins " + std::to_string(c.n_bins) + '\n';
-    text += std::string("arithmetic ") + arithmetic_name(c.arithmetic) + '\n';
+    text += std::string("arithmetic ") + model::arithmetic_name(c.arithmetic) + '\n';
     if (c.vp_max != 1) {
         char vp_max[40];
         std::snprintf(vp_max, sizeof vp_max, "vp-max %.17g\n", c.vp_max);
@@ -254,7 +254,7 @@ void parse_header(std::istream& in, checkpoint_tp& c, std::string& slices_line)
     c.n_bins = static_cast<std::int32_t>(n_bins);
     const std::string arithmetic = field(in, "arithmetic");
     // "specified" is the compatible arithmetic's earlier name.
-    const std::optional<arithmetic_tp> named = arithmetic_named(arithmetic);
+    const std::optional<model::arithmetic_tp> named = model::arithmetic_named(arithmetic);
     if (!named)
         throw checkpoint_error_tp("it is damaged (unknown arithmetic '" + arithmetic + "')");
     c.arithmetic = *named;
@@ -435,7 +435,7 @@ checkpoint_tp read_checkpoint_settings(const std::string& path)
 }
 
 void check_same_run(const checkpoint_tp& c, const std::string& version, std::int32_t n_steps,
-                    std::int32_t n_bins, arithmetic_tp arithmetic, double vp_max,
+                    std::int32_t n_bins, model::arithmetic_tp arithmetic, double vp_max,
                     const table_settings_tp* settings)
 {
     // Every field that differs, in one line.
@@ -450,8 +450,8 @@ void check_same_run(const checkpoint_tp& c, const std::string& version, std::int
     if (c.n_bins != n_bins)
         differs(std::to_string(c.n_bins) + " bins, not " + std::to_string(n_bins));
     if (c.arithmetic != arithmetic)
-        differs(std::string(arithmetic_name(c.arithmetic)) + " arithmetic, not "
-                + arithmetic_name(arithmetic));
+        differs(std::string(model::arithmetic_name(c.arithmetic)) + " arithmetic, not "
+                + model::arithmetic_name(arithmetic));
     if (c.vp_max != vp_max)
         differs("bins over vp up to " + shortest_decimal(c.vp_max) + ", not " + shortest_decimal(vp_max));
     if (settings)

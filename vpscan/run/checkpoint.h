@@ -31,7 +31,7 @@
 // too: its run's settings are then the command line's.
 #pragma once
 
-#include "vpscan/arithmetic.h"
+#include "vpscan/model/arithmetic.h"
 #include "vpscan/run/done-slices.h"
 
 #include <cstdint>
@@ -69,7 +69,7 @@ struct checkpoint_tp {
     std::string version;
     std::int32_t n_steps = 0;
     std::int32_t n_bins = 0;
-    arithmetic_tp arithmetic = arithmetic_tp::compatible;
+    model::arithmetic_tp arithmetic = model::arithmetic_tp::compatible;
     double vp_max = 1;  // the bins over [0, vp_max]
     std::vector<std::uint8_t> slices;  // one per slice, 1: done
     std::vector<kept_record_tp> records;
@@ -111,7 +111,7 @@ checkpoint_tp read_checkpoint_settings(const std::string& path);
 // proofs it gives alike are kept); any other difference is another run, and
 // so are saved proofs of another EPS (which this run would drop).
 void check_same_run(const checkpoint_tp& checkpoint, const std::string& version,
-                    std::int32_t n_steps, std::int32_t n_bins, arithmetic_tp arithmetic,
+                    std::int32_t n_steps, std::int32_t n_bins, model::arithmetic_tp arithmetic,
                     double vp_max = 1, const table_settings_tp* settings = nullptr);
 
 // The fewest significant digits that read back as `value` (%g).

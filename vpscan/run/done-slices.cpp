@@ -1,12 +1,12 @@
 #include "vpscan/run/done-slices.h"
 
-#include "vpscan/accurate-figures.h"
+#include "vpscan/s-vp.h"
 #include "vpscan/kept-records.h"
 
 #include <limits>
 #include <utility>
 
-done_slices_tp::done_slices_tp(std::int32_t n_steps, std::int32_t n_bins, arithmetic_tp arithmetic,
+done_slices_tp::done_slices_tp(std::int32_t n_steps, std::int32_t n_bins, model::arithmetic_tp arithmetic,
                                double vp_max)
     : n_steps_mb{n_steps}, store_mb(n_steps, n_bins, arithmetic, vp_max),
       done_mb(static_cast<std::size_t>(n_steps > 0 ? n_steps : 0), 0)

@@ -4,7 +4,7 @@
 // processes of one run send each other.
 #pragma once
 
-#include "vpscan/arithmetic.h"
+#include "vpscan/model/arithmetic.h"
 #include "vpscan/kept-records.h"
 #include "vpscan/min-s-vps.h"
 
@@ -15,7 +15,7 @@
 
 class done_slices_tp {
 public:
-    done_slices_tp(std::int32_t n_steps, std::int32_t n_bins, arithmetic_tp arithmetic,
+    done_slices_tp(std::int32_t n_steps, std::int32_t n_bins, model::arithmetic_tp arithmetic,
                    double vp_max = 1);
 
     // A finished slice: its store's records merged in (the store is left
@@ -42,7 +42,7 @@ public:
 
     std::int32_t n_steps() const { return n_steps_mb; }
     std::int32_t n_bins() const { return static_cast<std::int32_t>(store_mb.bins_mb.size()); }
-    arithmetic_tp arithmetic() const { return store_mb.arithmetic_mb; }
+    model::arithmetic_tp arithmetic() const { return store_mb.arithmetic_mb; }
     double vp_max() const { return store_mb.vp_max_mb; }
 
 private:

@@ -64,7 +64,7 @@ inline constexpr double bound_rounding_error = 1.1e-14;
 
 inline double s_bound_without_margin(double P_0, double P_1, double Q_max)
 {
-    return one_third + P_0 + P_1 - Q_max * (1.0 / 3);
+    return model::one_third + P_0 + P_1 - Q_max * (1.0 / 3);
 }
 
 // The bound that the screen uses lies bound_margin below, ten thousand times

@@ -310,7 +310,7 @@ bool screen_tp::may_improve_at(double x, double s_bound) const
 
 screen_row_tp screen_tp::lanes_row(const branch_tp& b0) const
 {
-    const double U = 6 * (one_third + b0.P_mb) - 2 * b0.shape_mb.alpha_mb - b0.shape_mb.beta_mb
+    const double U = 6 * (model::one_third + b0.P_mb) - 2 * b0.shape_mb.alpha_mb - b0.shape_mb.beta_mb
                      - lane_margin_in_D;
     return {static_cast<float>(U),
             static_cast<float>(b0.shape_mb.beta_mb),

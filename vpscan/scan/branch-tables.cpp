@@ -3,26 +3,26 @@
 #include <limits>
 #include <optional>
 
-grid_tp::grid_tp(std::int32_t n, arithmetic_tp arithmetic) : n_mb{n}, arithmetic_mb{arithmetic}
+grid_tp::grid_tp(std::int32_t n, model::arithmetic_tp arithmetic) : n_mb{n}, arithmetic_mb{arithmetic}
 {
-    const bool accurate = arithmetic == arithmetic_tp::accurate;
+    const bool accurate = arithmetic == model::arithmetic_tp::accurate;
     for (std::int32_t i = 0; i <= n; ++i) {
-        ratio_mb.push_back(branch::ratio(i, n));
-        root_mb.push_back(accurate ? accurate::root_u_1mu(ratio_mb.back())
-                                   : branch::root_u_1mu(ratio_mb.back()));
+        ratio_mb.push_back(model::ratio(i, n));
+        root_mb.push_back(accurate ? model::accurate::root_u_1mu(ratio_mb.back())
+                                   : model::compatible::root_u_1mu(ratio_mb.back()));
         root_approx_mb.push_back(static_cast<double>(root_mb.back()));
-        complement_mb.push_back(branch::complement_root(i, n));
+        complement_mb.push_back(model::complement_root(i, n));
     }
 }
 
-branch_table_tp branch_table(const grid_tp& grid, double x, double y, branch::P_rule_tp rule,
+branch_table_tp branch_table(const grid_tp& grid, double x, double y, model::P_rule_tp rule,
                              bool T_left_out)
 {
     // The general rule's parts that depend on x and y alone, once for the whole table.
-    const bool accurate = grid.arithmetic_mb == arithmetic_tp::accurate;
-    const bool general = rule == branch::P_rule_tp::general;
-    std::optional<branch::P_general_row_tp> compatible_row;
-    std::optional<accurate::P_general_row_tp> accurate_row;
+    const bool accurate = grid.arithmetic_mb == model::arithmetic_tp::accurate;
+    const bool general = rule == model::P_rule_tp::general;
+    std::optional<model::compatible::P_general_row_tp> compatible_row;
+    std::optional<model::accurate::P_general_row_tp> accurate_row;
     if (general && accurate)
         accurate_row.emplace(x, y);
     else if (general)
@@ -38,10 +38,10 @@ branch_table_tp branch_table(const grid_tp& grid, double x, double y, branch::P_
         const long double root_z = grid.root(i);
         long double P_ext;
         if (accurate)
-            P_ext = general ? accurate_row->of_z(z) : accurate::P(rule, x, y, z);
+            P_ext = general ? accurate_row->of_z(z) : model::accurate::P(rule, x, y, z);
         else
             // Rounded to double as the record's field P_mb stores it.
-            P_ext = general ? static_cast<double>(compatible_row->of_z(z)) : branch::P(rule, x, y, z);
+            P_ext = general ? static_cast<double>(compatible_row->of_z(z)) : model::compatible::P(rule, x, y, z);
         const auto P = static_cast<double>(P_ext);
         const double t = z * x2 + (1 - z) * y2;
         const double share = T_left_out ? P : P + t * t * minus_half_over_x2_y2;
@@ -54,12 +54,12 @@ pair_tables_tp pair_tables(const grid_tp& grid, std::int32_t a, std::int32_t b)
 {
     const std::int32_t n = grid.n_mb;
     // A zero amplitude on branch 1 is a ratio of 1 on branch 0.
-    return {branch_table(grid, grid.ratio(a), grid.ratio(b), branch::P_rule(false, a == 0, b == 0),
+    return {branch_table(grid, grid.ratio(a), grid.ratio(b), model::P_rule(false, a == 0, b == 0),
                          false),
             branch_table(grid, grid.complement(a), grid.complement(b),
-                         branch::P_rule(false, a == n, b == n), false),
+                         model::P_rule(false, a == n, b == n), false),
             branch_table(grid, grid.complement(b), grid.complement(a),
-                         branch::P_rule(false, b == n, a == n), false)};
+                         model::P_rule(false, b == n, a == n), false)};
 }
 
 namespace {
@@ -67,26 +67,26 @@ namespace {
 // -T as the record computes it, extended.
 long double minus_T_of(const branch_tp& b)
 {
-    return b.T_left_out_mb ? 0.0L : branch::minus_T(b.x_mb, b.y_mb, b.z_mb);
+    return b.T_left_out_mb ? 0.0L : model::minus_T(b.x_mb, b.y_mb, b.z_mb);
 }
 
 long double accurate_share(const branch_tp& b)
 {
-    return accurate::vp_share(b.P_ext_mb, minus_T_of(b), b.T_left_out_mb);
+    return model::accurate::vp_share(b.P_ext_mb, minus_T_of(b), b.T_left_out_mb);
 }
 
 }  // namespace
 
 double vp_after(double vp, const branch_tp& b)
 {
-    vp = branch::vp_step(vp, b.P_mb);
-    return b.T_left_out_mb ? vp : branch::vp_step(vp, minus_T_of(b));
+    vp = model::compatible::vp_step(vp, b.P_mb);
+    return b.T_left_out_mb ? vp : model::compatible::vp_step(vp, minus_T_of(b));
 }
 
 double vp_of(const grid_tp& grid, const branch_tp& b0, const branch_tp& b1)
 {
-    if (grid.arithmetic_mb == arithmetic_tp::accurate)
-        return accurate::vp_from(accurate_share(b0), accurate_share(b1));
+    if (grid.arithmetic_mb == model::arithmetic_tp::accurate)
+        return model::accurate::vp_from(accurate_share(b0), accurate_share(b1));
     return vp_after(vp_after(0, b0), b1);
 }
 
@@ -122,7 +122,7 @@ void approx_s_row(const grid_tp& grid, double P_0, const double* Q_0_row, const 
                   bool crossed, double* out)
 {
     const std::int32_t n = grid.n_mb;
-    const double third_plus_P = one_third + P_0 + b1.P_mb;
+    const double third_plus_P = model::one_third + P_0 + b1.P_mb;
     const Q_shape_tp q = b1.shape_mb;
     const double* w = grid.ratio_mb.data();
     const double* root_w = grid.root_approx_mb.data();

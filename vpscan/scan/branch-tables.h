@@ -3,8 +3,9 @@
 #pragma once
 
 #include "vpscan/scan/Q-bound.h"
-#include "vpscan/accurate-figures.h"
-#include "vpscan/arithmetic.h"
+#include "vpscan/model/accurate.h"
+#include "vpscan/model/arithmetic.h"
+#include "vpscan/model/compatible.h"
 #include "vpscan/s-vp.h"
 
 #include <cstddef>
@@ -15,13 +16,13 @@
 // them, in the arithmetic that evaluates the figures.
 struct grid_tp {
     std::int32_t n_mb;
-    arithmetic_tp arithmetic_mb;
+    model::arithmetic_tp arithmetic_mb;
     std::vector<double> ratio_mb;       // i / n, as stored
     std::vector<long double> root_mb;   // sqrt(u (1 - u)) of that ratio, extended
     std::vector<double> root_approx_mb; // the same rounded to double
     std::vector<double> complement_mb;  // sqrt(1 - (i / n)^2)
 
-    explicit grid_tp(std::int32_t n, arithmetic_tp arithmetic = arithmetic_tp::compatible);
+    explicit grid_tp(std::int32_t n, model::arithmetic_tp arithmetic = model::arithmetic_tp::compatible);
 
     double ratio(std::int32_t i) const { return ratio_mb[static_cast<std::size_t>(i)]; }
     long double root(std::int32_t i) const { return root_mb[static_cast<std::size_t>(i)]; }
@@ -45,7 +46,7 @@ struct branch_tp {
     // Q_m at gamma index i_gamma, exactly as the record computes it.
     long double Q(const grid_tp& grid, std::int32_t i_gamma) const
     {
-        return branch::Q(x_mb, y_mb, z_mb, grid.ratio(i_gamma), root_z_mb, grid.root(i_gamma));
+        return model::Q(x_mb, y_mb, z_mb, grid.ratio(i_gamma), root_z_mb, grid.root(i_gamma));
     }
 };
 
@@ -53,7 +54,7 @@ using branch_table_tp = std::vector<branch_tp>;
 
 // The branch with amplitudes x, y at every beta index 0 ... n, its branch term
 // by the given rule; T_left_out where both amplitudes vanish.
-branch_table_tp branch_table(const grid_tp& grid, double x, double y, branch::P_rule_tp rule,
+branch_table_tp branch_table(const grid_tp& grid, double x, double y, model::P_rule_tp rule,
                              bool T_left_out);
 
 // The three tables of an amplitude pair i_a_0 != i_b_0: branch 0, branch 1
@@ -80,9 +81,9 @@ double vp_of(const grid_tp& grid, const branch_tp& b0, const branch_tp& b1);
 inline double s_of(const grid_tp& grid, const branch_tp& b0, long double Q_0, const branch_tp& b1,
                    long double Q_1)
 {
-    if (grid.arithmetic_mb == arithmetic_tp::accurate)
-        return accurate::s_from(b0.P_ext_mb, Q_0, b1.P_ext_mb, Q_1);
-    return branch::s_from(b0.P_mb, Q_0, b1.P_mb, Q_1);
+    if (grid.arithmetic_mb == model::arithmetic_tp::accurate)
+        return model::accurate::s_from(b0.P_ext_mb, Q_0, b1.P_ext_mb, Q_1);
+    return model::compatible::s_from(b0.P_mb, Q_0, b1.P_mb, Q_1);
 }
 
 // Q_m of one branch at every gamma 0 ... n of its beta row, into out[0 ... n]:

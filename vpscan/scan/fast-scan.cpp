@@ -39,7 +39,7 @@
 //
 // 5. Every exact value (P_m, the T_m terms, Q_m, s, vp) is computed by the
 //    same functions of the same doubles that the record uses in the store's
-//    arithmetic (s_vp_tp, or accurate::refigure), so each s and vp here is
+//    arithmetic (s_vp_tp, or model::accurate::refigure), so each s and vp here is
 //    bit-identical to the record's. The chosen offer itself is built
 //    by try_to_store, which keeps the store's own rules in charge.
 //
@@ -212,10 +212,10 @@ private:
         const std::int32_t n = grid_mb.n_mb;
         const std::int32_t a = i_a_0_mb;
         const branch_table_tp branch_0 = branch_table(grid_mb, grid_mb.ratio(a), grid_mb.ratio(a),
-                                                      branch::P_rule_tp::equal, a == 0);
+                                                      model::P_rule_tp::equal, a == 0);
         const branch_table_tp branch_1 =
             branch_table(grid_mb, grid_mb.complement(a), grid_mb.complement(a),
-                         branch::P_rule_tp::equal, a == n);
+                         model::P_rule_tp::equal, a == n);
         ld* const Q_0_row = Q_exact_mb.data();
         ld* const Q_1_row = Q_0_row + n + 1;
         std::vector<ld> Q_0_max, Q_1_max;

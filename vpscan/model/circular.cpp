@@ -1,4 +1,4 @@
-#include "vpscan/frontier/circular.h"
+#include "vpscan/model/circular.h"
 
 #include <array>
 #include <cmath>
@@ -22,7 +22,7 @@
 //    rounding of v itself moves asin v there).
 // tests/vpscan/frontier-figures-test.cpp checks both against MPFR.
 
-namespace frontier {
+namespace model {
 
 namespace {
 using ld = long double;
@@ -93,4 +93,4 @@ ld angle_of_sine(ld v)
     return 8 * (w3 * in_powers(atan_coefficients, w3 * w3));
 }
 
-}  // namespace frontier
+}  // namespace model

@@ -10,7 +10,9 @@
 //   ~2 n^6 2^-53 in P_m near equal amplitudes (n = i_max);
 // accurate: the same formulas evaluated so that P_m, s and vp lie within
 //   2^-52 of their exact values at the record's stored doubles, on any grid
-//   (accurate-figures.h).
+//   (vpscan/model/accurate.h).
+namespace model {
+
 enum class arithmetic_tp { compatible, accurate };
 
 inline const char* arithmetic_name(arithmetic_tp arithmetic)
@@ -29,3 +31,5 @@ std::optional<arithmetic_tp> arithmetic_named(std::string_view name);
 // factor grows as i_max^6). Where the factor is small, the extended roundings
 // elsewhere (below 1e-10 up to 20 steps) may be larger.
 double compatible_error_estimate(std::int32_t n_steps);
+
+}  // namespace model

@@ -1,9 +1,11 @@
-#include "vpscan/arithmetic.h"
+#include "vpscan/model/arithmetic.h"
 
-#include "vpscan/s-vp.h"
+#include "vpscan/model/branch-terms.h"
 
 #include <cmath>
 #include <utility>
+
+namespace model {
 
 std::optional<arithmetic_tp> arithmetic_named(std::string_view name)
 {
@@ -24,7 +26,7 @@ double compatible_error_estimate(std::int32_t n_steps)
         for (std::int32_t b = a + 1; b <= n && b <= a + 2; ++b) {
             if (b == n)
                 continue;  // a zero amplitude: the rule a_zero or b_zero, no logarithm
-            const double x = branch::complement_root(a, n), y = branch::complement_root(b, n);
+            const double x = complement_root(a, n), y = complement_root(b, n);
             for (const auto& [p, q] : {std::pair{x, y}, std::pair{y, x}}) {
                 const long double P = p, Q = q;
                 const long double d = (P - Q) * (P + Q);
@@ -38,3 +40,5 @@ double compatible_error_estimate(std::int32_t n_steps)
         }
     return static_cast<double>(largest);
 }
+
+}  // namespace model

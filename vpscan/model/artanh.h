@@ -7,7 +7,7 @@
 // operations on the 64-bit significand are correctly rounded everywhere).
 #pragma once
 
-namespace accurate {
+namespace model {
 
 // ln v for a finite v > 0, within 7u of ln v relative (u = 2^-64).
 long double log_of(long double v);
@@ -16,4 +16,4 @@ long double log_of(long double v);
 // arithmetic sums its own series and needs no artanh.)
 long double artanh_of(long double e);
 
-}  // namespace accurate
+}  // namespace model

@@ -1,13 +1,13 @@
-#include "vpscan/accurate-figures.h"
+#include "vpscan/model/accurate.h"
 
-#include "vpscan/artanh.h"
+#include "vpscan/model/artanh.h"
 
 #include <cmath>
 
 // Error argument
 // ==============
 // u = 2^-64, the unit roundoff of long double (64-bit significand, checked in
-// s-vp.h). The inputs x, y, z, w are the record's stored doubles, exact here;
+// branch-terms.h). The inputs x, y, z, w are the record's stored doubles, exact here;
 // every bound below is absolute and first order in u.
 //
 // The general rule. With p = x^2, q = y^2, sigma = p + q, d = p - q and e = d / sigma
@@ -56,7 +56,7 @@
 //
 // tests/vpscan/accurate-figures-test.cpp checks all of this against MPFR at 512 bits.
 
-namespace accurate {
+namespace model::accurate {
 
 namespace {
 using ld = long double;
@@ -103,16 +103,16 @@ long double P_general_row_tp::of_z(double z) const
 
 long double P_general(double x, double y, double z) { return P_general_row_tp(x, y).of_z(z); }
 
-long double P(branch::P_rule_tp rule, double x, double y, double z)
+long double P(P_rule_tp rule, double x, double y, double z)
 {
     switch (rule) {
-    case branch::P_rule_tp::equal: {
+    case P_rule_tp::equal: {
         const ld X = x;
         return X * X / 3;
     }
-    case branch::P_rule_tp::a_zero: return branch::P_a_zero(y, z);
-    case branch::P_rule_tp::b_zero: return branch::P_b_zero(x, z);
-    case branch::P_rule_tp::general: break;
+    case P_rule_tp::a_zero: return P_a_zero(y, z);
+    case P_rule_tp::b_zero: return P_b_zero(x, z);
+    case P_rule_tp::general: break;
     }
     return P_general(x, y, z);
 }
@@ -140,23 +140,4 @@ double vp_from(long double share_0, long double share_1)
     return static_cast<double>(share_0 + share_1);
 }
 
-void refigure(s_vp_tp& r)
-{
-    ld P_m[2], share[2];
-    ld Q_m[2];
-    for (int m = 0; m < 2; ++m) {
-        const double x = r.a_mb[m], y = r.b_mb[m], z = r.beta_mb[m], w = r.gamma_mb[m];
-        const branch::P_rule_tp rule =
-            branch::P_rule(r.a_m_eq_b_m(m), r.a_m_eq_0(m), r.b_m_eq_0(m));
-        P_m[m] = accurate::P(rule, x, y, z);
-        r.P_mb[m] = static_cast<double>(P_m[m]);
-        Q_m[m] = branch::Q(x, y, z, w, root_u_1mu(z), root_u_1mu(w));
-        // T_m would be 0 / 0 where both amplitudes vanish (P_m is 0 there).
-        const bool T_left_out = r.a_m_eq_b_m_eq_0(m);
-        share[m] = vp_share(P_m[m], T_left_out ? 0.0L : branch::minus_T(x, y, z), T_left_out);
-    }
-    r.s_mb = s_from(P_m[0], Q_m[0], P_m[1], Q_m[1]);
-    r.vp_mb = vp_from(share[0], share[1]);
-}
-
-}  // namespace accurate
+}  // namespace model::accurate

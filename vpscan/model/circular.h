@@ -7,7 +7,7 @@
 // on where it was made.
 #pragma once
 
-namespace frontier {
+namespace model {
 
 struct sin_cos_tp {
     long double sin, cos;
@@ -20,4 +20,4 @@ sin_cos_tp sin_cos_of(long double angle);
 // relative.
 long double angle_of_sine(long double v);
 
-}  // namespace frontier
+}  // namespace model

@@ -1,34 +1,12 @@
-// The figures of any configuration, not only of the grid's: s, vp and the
-// branch terms at eight doubles, in the accurate arithmetic, with the
-// branch-term rule decided on the doubles themselves.
+// The three families of configurations that the grid's case table makes,
+// for configurations of any doubles, not only of the grid's.
 #pragma once
 
-#include "vpscan/s-vp.h"
+#include "vpscan/model/figures.h"
 
 #include <optional>
 
-namespace frontier {
-
-// The eight doubles of a configuration, in the table's column order.
-struct configuration_tp {
-    pair_tp a, b, beta, gamma;
-};
-
-struct figures_tp {
-    pair_tp P;
-    double s, vp;
-};
-
-// Every amplitude and parameter in [0, 1] (no NaN): the domain of the
-// figures. Outside it Q takes square roots of negative numbers.
-bool in_domain(const configuration_tp& c);
-
-// P_m by the first rule that holds on the doubles: a_m = b_m, a_m = 0,
-// b_m = 0, else the general rule; T_m left out where a_m = b_m = 0. Each of
-// P_m, s and vp within 2^-52 of its exact value at these doubles (the error
-// argument of accurate-figures.cpp holds for any doubles of the domain: it
-// uses only that the inputs are exact and lie in [0, 1]).
-figures_tp figures_of(const configuration_tp& c);
+namespace model {
 
 // The three families of the grid. A configuration of the grid belongs to
 //   equal-index: a_0 = b_0, a_1 = b_1 = sqrt(1 - a_0^2), any gamma_1;
@@ -57,4 +35,4 @@ bool is_member(family_tp family, const configuration_tp& c);
 // tables, whose numbers are rounded to their digits, satisfy them so.
 std::optional<family_tp> near_family(const configuration_tp& c, double tolerance);
 
-}  // namespace frontier
+}  // namespace model

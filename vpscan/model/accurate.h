@@ -1,20 +1,18 @@
-// The accurate arithmetic of a configuration's figures: the formulas of
-// s_vp_tp (same rules, same case table, same zero predicates), evaluated so
-// that every P_m, s and vp lies within 2^-52 of its exact value at the
-// record's stored doubles, on any grid (accurate-figures.cpp gives the
+// The accurate arithmetic of a configuration's figures: the formulas of the
+// compatible one (same rules, same case table, same zero predicates),
+// evaluated so that every P_m, s and vp lies within 2^-52 of its exact value
+// at the record's stored doubles, on any grid (accurate.cpp gives the
 // argument). Every function returns its extended-precision result unrounded;
-// the caller rounds where it stores, as in namespace branch.
+// the caller rounds where it stores, as in model::compatible.
 #pragma once
 
-#include "vpscan/s-vp.h"
+#include "vpscan/model/branch-terms.h"
 
-#include <cstdint>
-
-namespace accurate {
+namespace model::accurate {
 
 // The general rule of the branch term (x > 0, y > 0), written without the cancellation
 // of its two summands near x = y; at x = y it gives the limit x^2 / 3.
-// Split like branch::P_general_row_tp: everything that depends on x and y
+// Split like compatible::P_general_row_tp: everything that depends on x and y
 // alone once, the rest per z; of_z(z) is the same bits however it is reached.
 class P_general_row_tp {
 public:
@@ -27,7 +25,7 @@ private:
 long double P_general(double x, double y, double z);
 
 // The branch term by the record's rule (equal, a_zero and b_zero are the limits of general).
-long double P(branch::P_rule_tp rule, double x, double y, double z);
+long double P(P_rule_tp rule, double x, double y, double z);
 
 // sqrt(u (1 - u)) without rounding its argument to double.
 long double root_u_1mu(double u);
@@ -41,8 +39,4 @@ double s_from(long double P_0, long double Q_0, long double P_1, long double Q_1
 long double vp_share(long double P, long double minus_T, bool T_left_out);
 double vp_from(long double share_0, long double share_1);
 
-// Replaces the figures of a record (P_mb, s_mb, vp_mb) by the accurate ones
-// at its stored doubles; the indices, amplitudes and parameters stay.
-void refigure(s_vp_tp& record);
-
-}  // namespace accurate
+}  // namespace model::accurate

@@ -1,4 +1,4 @@
-#include "vpscan/artanh.h"
+#include "vpscan/model/artanh.h"
 
 #include <array>
 #include <cmath>
@@ -32,7 +32,7 @@
 // tests/vpscan/artanh-test.cpp checks both against MPFR at 160 bits on
 // millions of arguments (the largest errors it sees are far below these).
 
-namespace accurate {
+namespace model {
 
 namespace {
 using ld = long double;
@@ -84,4 +84,4 @@ ld artanh_of(ld e)
     return log_of((1 + e) / (1 - e)) / 2;
 }
 
-}  // namespace accurate
+}  // namespace model
