@@ -11,11 +11,13 @@
 #include "vpscan/cli/command-line.h"
 #include "vpscan/cli/finish-output.h"
 #include "vpscan/cli/memory-need.h"
+#include "vpscan/cli/run-settings-of.h"
+#include "vpscan/cli/scan-progress.h"
+#include "vpscan/cli/settle-resume.h"
 #include "vpscan/cli/table-file.h"
 #include "vpscan/frontier/evaluate-rows.h"
 #include "vpscan/frontier/refined-table.h"
 #include "vpscan/min-s-vps.h"
-#include "vpscan/run/checkpointer.h"
 #include "vpscan/run/interruption.h"
 #include "vpscan/run/processes.h"
 #include "vpscan/scan/path-choice.h"
@@ -207,7 +209,9 @@ int scan(scan_options_tp options, const processes_tp& processes)
             store.sample();
         } else {
             ignore_broken_pipes();
-            const scan_outcome_tp outcome = processes.scan(store, options, description, QAVRIN_VERSION);
+            scan_progress_tp progress(description);
+            const scan_outcome_tp outcome =
+                processes.scan(store, run_settings_of(options, QAVRIN_VERSION, progress));
             restore_broken_pipes();
             if (!outcome.complete)
                 return outcome.status;

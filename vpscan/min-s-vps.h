@@ -13,6 +13,17 @@
 #include <optional>
 #include <vector>
 
+// The grids and bins a run may ask the store for. The indices and the bin
+// index are 32-bit; beyond a million steps the branch tables alone take
+// gigabytes (and the scan, whose cost grows about as the step count to the
+// power 3.2, millennia), and a bin costs the store and its screen about 40
+// bytes. The bins spread over vp from 0 to at least 0.01, which keeps
+// (B - 1) / V below 2^34, as the screen's margins need
+// (vpscan/scan/bin-screen.h).
+inline constexpr std::int32_t min_n_steps = 2, max_n_steps = 1000000;
+inline constexpr std::int32_t min_n_bins = 1, max_n_bins = 100000000;
+inline constexpr double min_vp_max = 0.01, max_vp_max = 1;
+
 class min_s_vps_tp {
 public:
     std::int32_t n_steps_mb;

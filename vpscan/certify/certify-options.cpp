@@ -2,9 +2,8 @@
 
 #include "vpscan/certify/saved-certificates.h"
 #include "vpscan/cli/command-line.h"
-#include "vpscan/run/checkpointer.h"
+#include "vpscan/cli/run-settings-of.h"
 #include "vpscan/run/interruption.h"
-#include "vpscan/run/runner.h"
 
 #include <algorithm>
 #include <iostream>

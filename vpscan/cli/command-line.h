@@ -2,41 +2,23 @@
 // table, checked before any work.
 #pragma once
 
+#include "vpscan/min-s-vps.h"
 #include "vpscan/model/arithmetic.h"
+#include "vpscan/run/run-settings.h"
+#include "vpscan/run/table-settings.h"
 
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
-// The fixed grid search: its table is the one without options.
+// The fixed grid search: its table is the one without options. The ranges
+// the options accept are those of what they set: the store's grid and bins
+// (vpscan/min-s-vps.h), the run's threads and checkpoints
+// (vpscan/run/run-settings.h), the table's settings
+// (vpscan/run/table-settings.h).
 inline constexpr std::int32_t default_n_steps = 100;
 inline constexpr std::int32_t default_n_bins = 1000;
-inline constexpr int default_digits = 6;  // the output streams' own default
-
-// The ranges the options accept. The indices and the bin index are 32-bit;
-// beyond a million steps the branch tables alone take gigabytes (and the scan,
-// whose cost grows about as the step count to the power 3.2, millennia), and a
-// bin costs the store and its screen about 40 bytes.
-inline constexpr std::int32_t min_n_steps = 2, max_n_steps = 1000000;
-inline constexpr std::int32_t min_n_bins = 1, max_n_bins = 100000000;
-inline constexpr int min_digits = 1, max_digits = 17;
-inline constexpr int max_threads = 1024;
-// --vp-max: the bins over [0, V]. At least 0.01 keeps (B - 1) / V below 2^34,
-// which the screen's margins need (vpscan/scan/bin-screen.h).
-inline constexpr double min_vp_max = 0.01, max_vp_max = 1;  // --threads 0: every processor the process may use
-// --checkpoint-every: seconds between checkpoints.
-inline constexpr int default_checkpoint_seconds = 300, max_checkpoint_seconds = 86400;
-// --certify EPS: from 1e-12 (below that the enclosures' rounding dominates)
-// to 1. Each bin's budget is counted in boxes (--certify-boxes), so that the
-// table is the same on every machine; the default is about what 120 s a
-// bin gave on the machines measured (3.4e5 boxes a second a core): every
-// bin of the fixed grid to 1e-6 but the two nearest 1/12 (docs/benchmarks.md).
-// --certify-seconds, 0.1 s to a day, adds a limit by the clock.
-inline constexpr double min_certify_epsilon = 1e-15, max_certify_epsilon = 1;
-inline constexpr std::int64_t default_certify_boxes = 4000000, min_certify_boxes = 1,
-                              max_certify_boxes = 1000000000000;
-inline constexpr double min_certify_seconds = 0.1, max_certify_seconds = 86400;
 
 struct scan_options_tp {
     // evaluate: the figures of the configurations on standard input.

@@ -1,7 +1,7 @@
 #include "vpscan/run/checkpoint.h"
 
-#include "vpscan/cli/command-line.h"
 #include "vpscan/io/atomic-file.h"
+#include "vpscan/min-s-vps.h"
 
 #include <sys/stat.h>
 

@@ -33,6 +33,7 @@
 
 #include "vpscan/model/arithmetic.h"
 #include "vpscan/run/done-slices.h"
+#include "vpscan/run/table-settings.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -51,19 +52,6 @@ struct checkpoint_certificate_tp {
 };
 inline constexpr const char* checkpoint_outcomes[] = {"certified", "not-within", "out-of-time", "refuted",
                                                       "out-of-boxes"};
-
-// The settings besides the grid that shape a run's table, so that a resumed
-// run writes the table of the uninterrupted one.
-struct table_settings_tp {
-    int digits = 6;
-    bool refine = false;
-    std::string certify;           // --certify's EPS as given; empty: none
-    std::int64_t certify_boxes = 0;
-    std::string certify_seconds;   // as given; empty: no limit by the clock
-    std::string output;            // --output's name; empty: standard output
-
-    friend bool operator==(const table_settings_tp&, const table_settings_tp&) = default;
-};
 
 struct checkpoint_tp {
     std::string version;

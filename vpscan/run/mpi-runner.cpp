@@ -1,29 +1,23 @@
 #include "vpscan/run/mpi-runner.h"
 
-#include "vpscan/cli/progress.h"
 #include "vpscan/run/checkpointer.h"
 #include "vpscan/run/interruption.h"
 #include "vpscan/run/sample-in-parallel.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <iostream>
-#include <sstream>
 
-scan_outcome_tp scan_over_ranks(min_s_vps_tp& store, const scan_options_tp& options,
-                                const std::string& description, const std::string& version,
-                                const mpi_world_tp& world)
+scan_outcome_tp scan_over_ranks(min_s_vps_tp& store, const run_settings_tp& settings, const mpi_world_tp& world)
 {
     const bool root = world.rank() == 0;
-    done_slices_tp done(options.n_steps, options.n_bins, options.arithmetic(), options.vp_max);
-    checkpointer_tp checkpointer(options, version);
+    done_slices_tp done(settings.n_steps, settings.n_bins, settings.arithmetic, settings.vp_max);
+    checkpointer_tp checkpointer(settings);
     // Rank 0 reads the checkpoint and tells the others.
-    const bool ready = agree_with_rank_0(!root || prepare(done, options, checkpointer, true));
-    if (!ready || (!options.resume_path.empty() && !share_from_rank_0(done))) {
+    const bool ready = agree_with_rank_0(!root || prepare(done, settings, checkpointer, true));
+    if (!ready || (!settings.resume_path.empty() && !share_from_rank_0(done))) {
         if (ready && root)
-            std::cerr << "vpscan: cannot resume from " << options.resume_path
+            std::cerr << "vpscan: cannot resume from " << settings.resume_path
                       << ": a rank could not take its records\n";
         return {false, 1};
     }
@@ -32,13 +26,11 @@ scan_outcome_tp scan_over_ranks(min_s_vps_tp& store, const scan_options_tp& opti
     for (std::int32_t i = world.rank(); i < done.n_steps(); i += world.size())
         if (!done.is_done(i))
             mine.push_back(i);
-    const int n_threads = threads_of(options);
+    const int n_threads = settings.n_threads;
     const std::int32_t done_before = done.count();
-    std::ostringstream elsewhere;  // the other ranks' progress goes nowhere
-    progress_tp progress(root ? static_cast<std::ostream&>(std::cerr) : elsewhere,
-                         description + ", " + std::to_string(world.size()) + " processes",
-                         done.n_steps(), n_threads, root && isatty(STDERR_FILENO) == 1,
-                         std::chrono::seconds(30), done_before);
+    no_progress_tp elsewhere;  // the other ranks' progress goes nowhere
+    progress_report_tp& progress = root ? *settings.progress : elsewhere;
+    progress.start(done.n_steps(), n_threads, done_before, world.size());
     shared_kept_tp shared(static_cast<std::size_t>(done.n_bins()));
     std::atomic<bool> stop{false};
     exchange_result_tp last{false, false, false, 0};
@@ -49,7 +41,7 @@ scan_outcome_tp scan_over_ranks(min_s_vps_tp& store, const scan_options_tp& opti
         last_exchange = std::chrono::steady_clock::now();
         last = exchange_kept(shared, finished, interrupted(), root && checkpointer.due(),
                              my_slices_done);
-        progress.update(done_before + static_cast<std::int32_t>(last.slices_done));
+        progress.update(done_before + static_cast<std::int32_t>(last.slices_done), 0);
         if (last.checkpoint) {
             const std::unique_ptr<done_slices_tp> all = gather_on_rank_0(done);
             if (root && checkpointer.write_periodic(*all))

@@ -8,6 +8,4 @@
 // store; the others' stores stay empty. Every decision that ends the run
 // early is taken together, so that all ranks leave their collective calls
 // alike.
-scan_outcome_tp scan_over_ranks(min_s_vps_tp& store, const scan_options_tp& options,
-                                const std::string& description, const std::string& version,
-                                const mpi_world_tp& world);
+scan_outcome_tp scan_over_ranks(min_s_vps_tp& store, const run_settings_tp& settings, const mpi_world_tp& world);

@@ -2,31 +2,21 @@
 #include "vpscan/run/interruption.h"
 #include "vpscan/run/runner.h"
 #include "vpscan/run/sample-in-parallel.h"
-#include "vpscan/cli/progress.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <iostream>
+#include <string>
 
-int threads_of(const scan_options_tp& options)
+scan_outcome_tp scan_in_one_process(min_s_vps_tp& store, const run_settings_tp& settings)
 {
-    return options.n_threads == 0 ? usable_processors() : options.n_threads;
-}
-
-scan_outcome_tp scan_in_one_process(min_s_vps_tp& store, const scan_options_tp& options,
-                                    const std::string& description, const std::string& version)
-{
-    done_slices_tp done(options.n_steps, options.n_bins, options.arithmetic(), options.vp_max);
-    checkpointer_tp checkpointer(options, version);
-    if (!prepare(done, options, checkpointer, true))
+    done_slices_tp done(settings.n_steps, settings.n_bins, settings.arithmetic, settings.vp_max);
+    checkpointer_tp checkpointer(settings);
+    if (!prepare(done, settings, checkpointer, true))
         return {false, 1};
-    const int n_threads = threads_of(options);
+    const int n_threads = settings.n_threads;
     const std::int32_t done_before = done.count();
-    progress_tp progress(std::cerr, description, done.n_steps(),
-                         std::min(n_threads, done.n_steps()), isatty(STDERR_FILENO) == 1,
-                         std::chrono::seconds(30), done_before);
+    progress_report_tp& progress = *settings.progress;
+    progress.start(done.n_steps(), std::min(n_threads, done.n_steps()), done_before, 1);
     std::atomic<bool> stop{false};
     // The rows scanned: before the first slice ends, the only measure of how
     // far the run has come (a slice of a large grid takes hours).

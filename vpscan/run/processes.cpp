@@ -12,12 +12,11 @@ processes_tp::processes_tp(int& argc, char**& argv)
 {
 }
 
-scan_outcome_tp processes_tp::scan(min_s_vps_tp& store, const scan_options_tp& options,
-                                   const std::string& description, const std::string& version) const
+scan_outcome_tp processes_tp::scan(min_s_vps_tp& store, const run_settings_tp& settings) const
 {
     if (size_mb > 1)
-        return scan_over_ranks(store, options, description, version, *mpi_mb);
-    return scan_in_one_process(store, options, description, version);
+        return scan_over_ranks(store, settings, *mpi_mb);
+    return scan_in_one_process(store, settings);
 }
 
 void processes_tp::share_store(min_s_vps_tp& store) const
@@ -54,10 +53,9 @@ class mpi_world_tp {};
 
 processes_tp::processes_tp(int&, char**&) {}
 
-scan_outcome_tp processes_tp::scan(min_s_vps_tp& store, const scan_options_tp& options,
-                                   const std::string& description, const std::string& version) const
+scan_outcome_tp processes_tp::scan(min_s_vps_tp& store, const run_settings_tp& settings) const
 {
-    return scan_in_one_process(store, options, description, version);
+    return scan_in_one_process(store, settings);
 }
 
 void processes_tp::share_store(min_s_vps_tp&) const {}

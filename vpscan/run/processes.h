@@ -24,8 +24,7 @@ public:
     bool root() const { return rank_mb == 0; }
 
     // The scan on this process's threads, or over the ranks.
-    scan_outcome_tp scan(min_s_vps_tp& store, const scan_options_tp& options,
-                         const std::string& description, const std::string& version) const;
+    scan_outcome_tp scan(min_s_vps_tp& store, const run_settings_tp& settings) const;
 
     // After the scan, rank 0's whole store in every rank's (which must be
     // empty), so that all can share the work that follows. Nothing for one

@@ -2,10 +2,8 @@
 // an MPI job (mpi-runner.h). Each leaves the whole store, or says why not.
 #pragma once
 
-#include "vpscan/cli/command-line.h"
 #include "vpscan/min-s-vps.h"
-
-#include <string>
+#include "vpscan/run/run-settings.h"
 
 // Either the store is complete, or the run ended without a table with
 // `status` (1: a checkpoint could not be resumed or written; 128 + signal:
@@ -15,11 +13,6 @@ struct scan_outcome_tp {
     int status;
 };
 
-// The threads a run uses: --threads, or every usable processor for 0.
-int threads_of(const scan_options_tp& options);
-
 // One process: threads, the progress a long run needs, checkpoints, and an
-// end on SIGINT or SIGTERM without a table. `description` heads the
-// progress; `version` goes into the checkpoints.
-scan_outcome_tp scan_in_one_process(min_s_vps_tp& store, const scan_options_tp& options,
-                                    const std::string& description, const std::string& version);
+// end on SIGINT or SIGTERM without a table.
+scan_outcome_tp scan_in_one_process(min_s_vps_tp& store, const run_settings_tp& settings);
