@@ -3,7 +3,7 @@
 // flattens), tried against MPFR near each bin's optimum and at random; and
 // claims that are false (an upper bound above the least s by 10 EPS) refuted.
 #include "vpscan/certify/certify-rows.h"
-#include "vpscan/frontier/reduced-problem.h"
+#include "vpscan/model/reduced-problem.h"
 #include "vpscan/frontier/refine.h"
 #include "vpscan/min-s-vps.h"
 
@@ -65,17 +65,17 @@ search_tp least_s_found(std::size_t k)
 {
     const row_tp& row = *refined_rows()[k];
     const frontier::bin_range_tp range = frontier::bin_range(static_cast<std::int32_t>(k), n_bins, 1);
-    const frontier::angles_tp at = frontier::angles_of(row.family, row.c);
+    const model::angles_tp at = model::angles_of(row.family, row.c);
     std::mt19937_64 random(k);
     std::normal_distribution<double> normal(0, 1);
-    std::uniform_real_distribution<double> anywhere(0, frontier::right_angle);
+    std::uniform_real_distribution<double> anywhere(0, model::right_angle);
     search_tp found;
     for (int i = 0; i < 6000; ++i) {
         number_tp u[4];
         const double scale = std::pow(10.0, -1.0 - static_cast<double>(i % 5));
         for (std::size_t j = 0; j < 4; ++j) {
             const double v = i % 6 == 5 ? anywhere(random) : at[j] + scale * normal(random);
-            u[j] = number_tp(std::fmin(frontier::right_angle, std::fmax(0.0, v)));
+            u[j] = number_tp(std::fmin(model::right_angle, std::fmax(0.0, v)));
         }
         const reduced_oracle::exact_reduced_tp e = reduced_oracle::exact_reduced(u);
         const long double vp = e.vp.value();

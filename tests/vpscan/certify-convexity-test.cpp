@@ -48,7 +48,7 @@ bin_setup_tp setup_of(std::size_t k)
     bin_setup_tp b;
     b.v_lo = certify::next_down(static_cast<double>(range.low - bin_margin));
     b.v_hi = certify::next_up(static_cast<double>(range.high + bin_margin));
-    b.x0 = certify::fundamental_image(frontier::angles_of(row.family, row.c));
+    b.x0 = certify::fundamental_image(model::angles_of(row.family, row.c));
     b.convexity = certify::convexity_tp::for_bin(b.x0, certify::multiplier_of(row), b.v_lo, b.v_hi);
     return b;
 }
@@ -131,8 +131,8 @@ TEST(convex_leaves, refused_around_two_minimisers)
 {
     const bin_setup_tp b = setup_of(40);
     ASSERT_TRUE(b.convexity);
-    const certify::point_tp image = {b.x0[1], b.x0[0], frontier::right_angle - b.x0[2],
-                                     frontier::right_angle - b.x0[3]};
+    const certify::point_tp image = {b.x0[1], b.x0[0], model::right_angle - b.x0[2],
+                                     model::right_angle - b.x0[3]};
     certify::box_tp box;
     for (std::size_t j = 0; j < 4; ++j)
         box[j] = {std::min(b.x0[j], image[j]) - 1e-3, std::max(b.x0[j], image[j]) + 1e-3};

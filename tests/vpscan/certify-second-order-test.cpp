@@ -178,7 +178,7 @@ TEST(certify_second_order, point_hessians_are_close)
     std::uniform_real_distribution<double> unit(0.05, 1.5);
     const number_tp step(0x1p-90), four_step2 = number_tp(4.0) * step * step;
     for (int i = 0; i < 20; ++i) {
-        frontier::angles_tp at;
+        model::angles_tp at;
         number_tp u[4];
         for (std::size_t j = 0; j < 4; ++j)
             u[j] = number_tp(at[j] = unit(random));

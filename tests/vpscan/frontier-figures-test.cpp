@@ -1,7 +1,7 @@
 // The figures of any configuration and the reduced problem's gradients,
 // against MPFR at 512 bits.
 #include "vpscan/model/families.h"
-#include "vpscan/frontier/reduced-problem.h"
+#include "vpscan/model/reduced-problem.h"
 #include "vpscan/model/circular.h"
 #include "vpscan/s-vp.h"
 
@@ -150,15 +150,15 @@ TEST(any_figures, agrees_with_the_grid_records_figures)
 TEST(reduced_problem, value_and_gradient_against_mpfr_differences)
 {
     std::mt19937_64 random(11);
-    std::uniform_real_distribution<double> angle(0.01, frontier::right_angle - 0.01);
+    std::uniform_real_distribution<double> angle(0.01, model::right_angle - 0.01);
     const number_tp step(0x1p-100);
     for (int i = 0; i < 300; ++i) {
-        frontier::angles_tp u{angle(random), angle(random), angle(random), angle(random)};
+        model::angles_tp u{angle(random), angle(random), angle(random), angle(random)};
         if (i % 3 == 0)
             u[3] = u[2];  // beta_0 = beta_1, where the frontier lies
         if (i % 5 == 0)
-            u[1] = frontier::right_angle / 2 + (u[0] - frontier::right_angle / 2) * 1e-3;  // a_0 near b_0
-        const frontier::reduced_point_tp p = frontier::reduced_at(u);
+            u[1] = model::right_angle / 2 + (u[0] - model::right_angle / 2) * 1e-3;  // a_0 near b_0
+        const model::reduced_point_tp p = model::reduced_at(u);
         number_tp at[4] = {u[0], u[1], u[2], u[3]};
         const exact_reduced_tp e = exact_reduced(at);
         EXPECT_NEAR(static_cast<double>(p.s - e.s.value()), 0, 1e-17) << i;
@@ -180,11 +180,11 @@ TEST(reduced_problem, value_and_gradient_against_mpfr_differences)
 TEST(reduced_problem, closed_form_gamma_is_the_least_over_gamma)
 {
     std::mt19937_64 random(23);
-    std::uniform_real_distribution<double> angle(0, frontier::right_angle);
+    std::uniform_real_distribution<double> angle(0, model::right_angle);
     for (int i = 0; i < 200; ++i) {
-        const frontier::angles_tp u{angle(random), angle(random), angle(random), angle(random)};
+        const model::angles_tp u{angle(random), angle(random), angle(random), angle(random)};
         for (family_tp family : {family_tp::equal_gamma, family_tp::crossed}) {
-            const configuration_tp best = frontier::configuration_at(family, u);
+            const configuration_tp best = model::configuration_at(family, u);
             const double s_best = model::figures_of(best).s;
             for (int g = 0; g <= 1000; ++g) {
                 const double gamma = g / 1000.0;
@@ -202,11 +202,11 @@ TEST(reduced_problem, closed_form_gamma_is_the_least_over_gamma)
 TEST(reduced_problem, written_configurations_are_family_members)
 {
     std::mt19937_64 random(29);
-    std::uniform_real_distribution<double> angle(0, frontier::right_angle);
+    std::uniform_real_distribution<double> angle(0, model::right_angle);
     for (int i = 0; i < 2000; ++i) {
-        const frontier::angles_tp u{angle(random), angle(random), angle(random), angle(random)};
-        const configuration_tp g = frontier::configuration_at(family_tp::equal_gamma, u);
-        const configuration_tp c = frontier::configuration_at(family_tp::crossed, u);
+        const model::angles_tp u{angle(random), angle(random), angle(random), angle(random)};
+        const configuration_tp g = model::configuration_at(family_tp::equal_gamma, u);
+        const configuration_tp c = model::configuration_at(family_tp::crossed, u);
         ASSERT_TRUE(model::is_member(family_tp::equal_gamma, g)) << shown(g);
         ASSERT_TRUE(model::is_member(family_tp::crossed, c)) << shown(c);
         const exact_figures::figures_tp eg = exact_figures::of_any(g.a, g.b, g.beta, g.gamma);
@@ -214,8 +214,8 @@ TEST(reduced_problem, written_configurations_are_family_members)
         EXPECT_NEAR(static_cast<double>(eg.s - ec.s), 0, 1e-30) << shown(g);
         EXPECT_NEAR(static_cast<double>(eg.vp - ec.vp), 0, 1e-30) << shown(g);
         // The angles of a written configuration give it back.
-        const frontier::angles_tp back = frontier::angles_of(family_tp::crossed, c);
-        EXPECT_EQ(frontier::configuration_at(family_tp::crossed, back).a[0], c.a[0]);
+        const model::angles_tp back = model::angles_of(family_tp::crossed, c);
+        EXPECT_EQ(model::configuration_at(family_tp::crossed, back).a[0], c.a[0]);
     }
 }
 
@@ -249,7 +249,7 @@ TEST(circular_functions, against_mpfr)
         check_sine(1 - std::ldexp(v, -static_cast<int>(random() % 64)));
     }
     for (const long double edge : {0.0L, 0.78539816339744830962L, 1.57079632679489661923L, -1.57079632679489661923L,
-                                   static_cast<long double>(frontier::right_angle), 3.14159265358979323846L,
+                                   static_cast<long double>(model::right_angle), 3.14159265358979323846L,
                                    -3.14159265358979323846L, 1e-30L})
         for (long double a = edge, n = 0; n < 200; ++n, a = std::nextafter(a, 4.0L))
             check_angle(a);

@@ -44,7 +44,7 @@ struct bin_claim_tp {
     double s_upper;          // U, the refined least s
     double epsilon;          // the gap to prove, > 0
     double lambda;           // the refined point's multiplier, >= 0
-    // The refined point's angles (frontier/reduced-problem.h), where the
+    // The refined point's angles (model/reduced-problem.h), where the
     // second-order leaves are built; none: first-order bounds only.
     std::optional<std::array<double, 4>> point = std::nullopt;
     // The bin that holds vp = 1/12 (U = 0, the equal-index family's value

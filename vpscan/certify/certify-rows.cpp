@@ -1,7 +1,7 @@
 #include "vpscan/certify/certify-rows.h"
 
 #include "vpscan/frontier/on-threads.h"
-#include "vpscan/frontier/reduced-problem.h"
+#include "vpscan/model/reduced-problem.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +16,7 @@ double multiplier_of(const frontier::row_tp& row)
 {
     if (row.family == model::family_tp::equal_index)
         return 0;
-    const frontier::reduced_point_tp p = frontier::reduced_at(frontier::angles_of(row.family, row.c));
+    const model::reduced_point_tp p = model::reduced_at(model::angles_of(row.family, row.c));
     long double along = 0, norm = 0;
     for (std::size_t j = 0; j < 4; ++j) {
         along += p.ds[j] * p.dvp[j];
@@ -30,7 +30,7 @@ bin_claim_tp claim_of(const frontier::row_tp& row, const frontier::bin_range_tp&
 {
     bin_claim_tp claim{range.low, range.high, row.s, epsilon, multiplier_of(row)};
     if (row.family != model::family_tp::equal_index)
-        claim.point = frontier::angles_of(row.family, row.c);
+        claim.point = model::angles_of(row.family, row.c);
     // The bin of vp = 1/12 holds the equal-index family's s = 0 at vp = 1/12
     // exactly (a_0 = b_0 = 0, a_1 = b_1 = 1, beta_1 = gamma_1): its least s
     // over the families is at most 0, and its row's doubles, a rounding off
@@ -114,7 +114,7 @@ std::vector<std::optional<certificate_tp>> certify_rows(
                 bin_proof_tp proof;
                 if (proven && rows[k]->family != model::family_tp::equal_index) {
                     proof.has_witness = true;
-                    proof.witness = frontier::angles_of(rows[k]->family, rows[k]->c);
+                    proof.witness = model::angles_of(rows[k]->family, rows[k]->c);
                 }
                 certificate_tp c{};
                 try {

@@ -1,6 +1,6 @@
 #include "vpscan/certify/convexity.h"
 
-#include "vpscan/frontier/reduced-problem.h"
+#include "vpscan/model/reduced-problem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +63,7 @@ eigen_tp eigen_of(matrix_tp a)
 
 point_tp fundamental_image(point_tp u)
 {
-    const double right = frontier::right_angle;
+    const double right = model::right_angle;
     if (u[0] > u[1])  // a and b swapped
         u = {u[1], u[0], right - u[2], right - u[3]};
     if (u[0] + u[1] > right)  // both maps

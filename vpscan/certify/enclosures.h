@@ -1,4 +1,4 @@
-// Enclosures of the reduced problem (frontier/reduced-problem.h) over a box
+// Enclosures of the reduced problem (model/reduced-problem.h) over a box
 // of angles: intervals that hold s* (the least s over gamma), vp and their
 // gradients at every point of the box, in outward-rounded interval
 // arithmetic. What they rest on, besides the basic operations and the square
@@ -6,7 +6,7 @@
 //  - sin and cos of the box's ends from model::sin_cos_of, within 2^-62 of
 //    the exact values (tests/vpscan/frontier-figures-test.cpp), widened by
 //    2^-60; sin grows and cos falls on [0, pi/2], so the ends give the range.
-//  - h and h' of the ends of e's range from frontier::h_of, within 2^-56,
+//  - h and h' of the ends of e's range from model::h_of, within 2^-56,
 //    widened by 2^-54; h is even and grows with |e|, h' is odd and grows.
 //  - e's range from x^2 and y^2 by monotony: e = (x^2 - y^2) / (x^2 + y^2)
 //    grows with x^2 and falls with y^2.

@@ -1,6 +1,7 @@
 #include "vpscan/certify/second-order.h"
 
 #include "vpscan/model/circular.h"
+#include "vpscan/model/h-function.h"
 
 #include <cmath>
 
@@ -20,8 +21,8 @@ struct h_values_tp {
 };
 h_values_tp<long double> h_values(long double e)
 {
-    const frontier::h_tp h = frontier::h_of(e);
-    return {h.h, h.dh, frontier::h_second_of(e)};
+    const model::h_tp h = model::h_of(e);
+    return {h.h, h.dh, model::h_second_of(e)};
 }
 h_values_tp<interval_tp> h_values(interval_tp e)
 {
@@ -125,7 +126,7 @@ second_order_tp enclose_second_order(const box_tp& box)
     return enclose_second_order(ranges);
 }
 
-second_order_point_tp second_order_at(const frontier::angles_tp& u)
+second_order_point_tp second_order_at(const model::angles_tp& u)
 {
     std::array<angle_values_tp<long double>, 4> angles;
     for (size_t j = 0; j < 4; ++j) {

@@ -3,7 +3,7 @@
 // component holds its exact value at every point of the box), and at a
 // point in long double (to choose the multipliers and the congruence of the
 // convexity test; nothing proven rests on it). Both come from one template
-// of the formulas of frontier/reduced-problem.h:
+// of the formulas of model/reduced-problem.h:
 //   x, y = sin or cos of theta_a, theta_b; z = sin^2 phi, r = sin phi cos phi,
 //   P = sigma / 6 + d (2z - 1) / 4 + (1 - 6 r^2) sigma h(d / sigma),
 //   T = t^2 / (2 sigma), t = z x^2 + (1 - z) y^2,
@@ -16,7 +16,7 @@
 
 #include "vpscan/certify/enclosures.h"
 #include "vpscan/certify/jet.h"
-#include "vpscan/frontier/reduced-problem.h"
+#include "vpscan/model/reduced-problem.h"
 
 namespace certify {
 
@@ -29,7 +29,7 @@ using second_order_point_tp = second_order_of_tp<long double>;
 
 second_order_tp enclose_second_order(const box_sin_cos_tp& ranges);
 second_order_tp enclose_second_order(const box_tp& box);
-second_order_point_tp second_order_at(const frontier::angles_tp& u);
+second_order_point_tp second_order_at(const model::angles_tp& u);
 
 // Every component finite.
 bool is_finite(const jet_tp<interval_tp, 4>& jet);

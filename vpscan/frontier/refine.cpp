@@ -1,7 +1,7 @@
 #include "vpscan/frontier/refine.h"
 
 #include "vpscan/frontier/on-threads.h"
-#include "vpscan/frontier/reduced-problem.h"
+#include "vpscan/model/reduced-problem.h"
 #include "vpscan/min-s-vps.h"
 
 #include <nlopt.h>
@@ -27,18 +27,18 @@ model::family_tp family_of(const s_vp_tp& r)
 // The reduced problem at the optimiser's last point, shared by its objective
 // and constraint calls (SLSQP asks for all three at the same point).
 struct evaluator_tp {
-    angles_tp last{};
-    reduced_point_tp point{};
+    model::angles_tp last{};
+    model::reduced_point_tp point{};
     bool valid = false;
     std::int64_t evaluations = 0;
     ld low = 0, high = 0;  // the targets of vp
 
-    const reduced_point_tp& at(const double* x)
+    const model::reduced_point_tp& at(const double* x)
     {
-        const angles_tp u{x[0], x[1], x[2], x[3]};
+        const model::angles_tp u{x[0], x[1], x[2], x[3]};
         if (!valid || u != last) {
             last = u;
-            point = reduced_at(u);
+            point = model::reduced_at(u);
             valid = true;
             ++evaluations;
         }
@@ -48,7 +48,7 @@ struct evaluator_tp {
 
 double objective(unsigned, const double* x, double* gradient, void* data)
 {
-    const reduced_point_tp& p = static_cast<evaluator_tp*>(data)->at(x);
+    const model::reduced_point_tp& p = static_cast<evaluator_tp*>(data)->at(x);
     if (gradient)
         for (int j = 0; j < 4; ++j)
             gradient[j] = static_cast<double>(p.ds[j]);
@@ -58,7 +58,7 @@ double objective(unsigned, const double* x, double* gradient, void* data)
 double below_high(unsigned, const double* x, double* gradient, void* data)  // vp - high <= 0
 {
     auto* e = static_cast<evaluator_tp*>(data);
-    const reduced_point_tp& p = e->at(x);
+    const model::reduced_point_tp& p = e->at(x);
     if (gradient)
         for (int j = 0; j < 4; ++j)
             gradient[j] = static_cast<double>(p.dvp[j]);
@@ -68,7 +68,7 @@ double below_high(unsigned, const double* x, double* gradient, void* data)  // v
 double above_low(unsigned, const double* x, double* gradient, void* data)  // low - vp <= 0
 {
     auto* e = static_cast<evaluator_tp*>(data);
-    const reduced_point_tp& p = e->at(x);
+    const model::reduced_point_tp& p = e->at(x);
     if (gradient)
         for (int j = 0; j < 4; ++j)
             gradient[j] = static_cast<double>(-p.dvp[j]);
@@ -84,11 +84,11 @@ struct nlopt_deleter_tp {
 // relative or s by less than 1e-17, or 300 evaluations. Near the optimum
 // SLSQP converges superlinearly; the tests check the result against an
 // independent multi-start search to 1e-12 in s.
-angles_tp minimise(angles_tp u, evaluator_tp& e)
+model::angles_tp minimise(model::angles_tp u, evaluator_tp& e)
 {
     const std::unique_ptr<nlopt_opt_s, nlopt_deleter_tp> o(nlopt_create(NLOPT_LD_SLSQP, 4));
     const double lower[4] = {0, 0, 0, 0};
-    const double upper[4] = {right_angle, right_angle, right_angle, right_angle};
+    const double upper[4] = {model::right_angle, model::right_angle, model::right_angle, model::right_angle};
     nlopt_set_lower_bounds(o.get(), lower);
     nlopt_set_upper_bounds(o.get(), upper);
     nlopt_set_min_objective(o.get(), objective, &e);
@@ -100,7 +100,7 @@ angles_tp minimise(angles_tp u, evaluator_tp& e)
     nlopt_set_ftol_abs(o.get(), 1e-17);
     nlopt_set_maxeval(o.get(), 300);
     for (double& angle : u)
-        angle = std::clamp(angle, 0.0, right_angle);
+        angle = std::clamp(angle, 0.0, model::right_angle);
     double x[4] = {u[0], u[1], u[2], u[3]};
     double s = 0;
     // Whatever the stopping reason (converged, out of evaluations, rounding
@@ -112,11 +112,11 @@ angles_tp minimise(angles_tp u, evaluator_tp& e)
 // Newton steps along grad vp toward vp = target, at most four; none from a
 // point whose vp lies more than max_rise below the target (a point above it
 // always comes down).
-angles_tp onto_level(angles_tp u, ld target, ld max_rise, evaluator_tp& e)
+model::angles_tp onto_level(model::angles_tp u, ld target, ld max_rise, evaluator_tp& e)
 {
     for (int step = 0; step < 4; ++step) {
         const double x[4] = {u[0], u[1], u[2], u[3]};
-        const reduced_point_tp& p = e.at(x);
+        const model::reduced_point_tp& p = e.at(x);
         const ld gap = target - p.vp;
         if (gap == 0 || gap > max_rise)
             break;
@@ -126,7 +126,7 @@ angles_tp onto_level(angles_tp u, ld target, ld max_rise, evaluator_tp& e)
         if (!(norm2 > 0))
             break;
         for (std::size_t j = 0; j < 4; ++j)
-            u[j] = std::clamp(static_cast<double>(u[j] + gap * p.dvp[j] / norm2), 0.0, right_angle);
+            u[j] = std::clamp(static_cast<double>(u[j] + gap * p.dvp[j] / norm2), 0.0, model::right_angle);
     }
     return u;
 }
@@ -134,12 +134,12 @@ angles_tp onto_level(angles_tp u, ld target, ld max_rise, evaluator_tp& e)
 // Where vp ends just short of the upper edge (the frontier falls with vp, so
 // the least s of a bin lies at its open upper edge), Newton steps along
 // grad vp put it on the target; a point over the edge comes back the same way.
-angles_tp onto_high_edge(angles_tp u, evaluator_tp& e) { return onto_level(u, e.high, 1e-9L, e); }
+model::angles_tp onto_high_edge(model::angles_tp u, evaluator_tp& e) { return onto_level(u, e.high, 1e-9L, e); }
 
-std::optional<row_tp> row_in_bin(model::family_tp family, const angles_tp& u, std::int32_t k,
+std::optional<row_tp> row_in_bin(model::family_tp family, const model::angles_tp& u, std::int32_t k,
                                  std::size_t n_bins, double vp_max)
 {
-    const model::configuration_tp c = configuration_at(family, u);
+    const model::configuration_tp c = model::configuration_at(family, u);
     const model::figures_tp f = model::figures_of(c);
     if (bin_index_of(f.vp, n_bins, vp_max) != k)
         return std::nullopt;
@@ -171,7 +171,7 @@ std::optional<row_tp> refine_from(const row_tp& start, model::family_tp family, 
     std::optional<row_tp> found;
     // The angles are of the equal-gamma form whatever the start's family
     // (a crossed start under beta_1 -> 1 - beta_1), so any start serves any bin.
-    angles_tp u = angles_of(refined_family(start.family), start.c);
+    model::angles_tp u = model::angles_of(refined_family(start.family), start.c);
     if (pushed && std::isfinite(range.low) && std::isfinite(range.high)) {
         e.low = range.low + margin;
         e.high = range.high - margin;

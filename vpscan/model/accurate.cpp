@@ -1,6 +1,6 @@
 #include "vpscan/model/accurate.h"
 
-#include "vpscan/model/artanh.h"
+#include "vpscan/model/h-function.h"
 
 #include <cmath>
 
@@ -23,10 +23,10 @@
 //  - d = (x - y)(x + y): x - y is exact where y/2 <= x <= 2y (Sterbenz) and
 //    rounded once otherwise, when it is at least half of x + y: |error| <= 3u |d|.
 //    sigma: <= 2u sigma. e: <= 6u |e|.
-//  - h for e^2 <= 1/4: 26 terms of the series by Horner in e^2, whose tail is
-//    below 2^-70; a few u relative in all, plus 12u from e's error (h ~ e^2):
-//    <= 16u h <= 2u. For e^2 > 1/4 the closed form: artanh_of (artanh.cpp, no
-//    x87 transcendental, the same bits on every processor) is within 9u of
+//  - h (h-function.cpp) for e^2 <= 1/4: 26 terms of the series by Horner in
+//    e^2, whose tail is below 2^-70; a few u relative in all, plus 12u from e's
+//    error (h ~ e^2): <= 16u h <= 2u. For e^2 > 1/4 the closed form:
+//    artanh_of (artanh.cpp, no x87 transcendental, the same bits on every processor) is within 9u of
 //    artanh(e), and (1 - e^2)^2 artanh(e) / (8 |e|^3) <= 0.31 there (its
 //    largest value is at |e| = 1/2), so that rounding costs at most 3u; the
 //    three terms of R = artanh(e) - e - e^3/3, each below 1 apart from
@@ -60,27 +60,6 @@ namespace model::accurate {
 
 namespace {
 using ld = long double;
-
-// h(e) of the error argument, from e and e^2.
-ld h_of(ld e, ld e2)
-{
-    if (e2 <= 0.25L) {
-        // Horner over k = 26 ... 1 of e2^k / ((2k - 1)(2k + 1)(2k + 3)).
-        constexpr int terms = 26;
-        ld sum = 0;
-        for (int k = terms; k >= 1; --k) {
-            const ld coefficient = 1.0L / ((2.0L * k - 1) * (2.0L * k + 1) * (2.0L * k + 3));
-            sum = (sum + coefficient) * e2;
-        }
-        return sum;
-    }
-    // Here |e| > 1/2: artanh(e) - e - e^3 / 3 keeps at least 1/70 of artanh(e).
-    const ld one_minus_e2 = 1 - e2;
-    if (one_minus_e2 == 0)
-        return 1.0L / 12;  // h(1); within the domain y / x >= 2^-31 keeps e^2 below 1
-    const ld R = artanh_of(e) - e - e * e2 / 3;
-    return (e2 + e2 * e2) / 24 + one_minus_e2 * one_minus_e2 * R / (8 * e * e2);
-}
 }  // namespace
 
 P_general_row_tp::P_general_row_tp(double x, double y)
@@ -91,7 +70,7 @@ P_general_row_tp::P_general_row_tp(double x, double y)
     const ld e = d / sigma;
     sigma_6_mb = sigma / 6;
     d_4_mb = d / 4;
-    sigma_h_mb = sigma * h_of(e, e * e);
+    sigma_h_mb = sigma * h_of(e).h;
 }
 
 long double P_general_row_tp::of_z(double z) const

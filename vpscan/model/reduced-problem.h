@@ -20,7 +20,7 @@
 
 #include <array>
 
-namespace frontier {
+namespace model {
 
 using angles_tp = std::array<double, 4>;
 inline constexpr double right_angle = 1.5707963267948966;  // pi / 2, rounded down
@@ -38,34 +38,13 @@ reduced_point_tp reduced_at(const angles_tp& u);
 
 // The angles of an equal-gamma or crossed configuration (its branch-0
 // amplitudes and betas; crossed: beta_1 -> 1 - beta_1).
-angles_tp angles_of(model::family_tp family, const model::configuration_tp& c);
+angles_tp angles_of(family_tp family, const configuration_tp& c);
 
 // The configuration of the family at u, gamma = gamma*: the amplitudes are
-// sin theta (branch 1 by model::complement_root, its argument extended), the betas
+// sin theta (branch 1 by complement_root, its argument extended), the betas
 // and gamma rounded to multiples of 2^-53 so that 1 - beta_1 and 1 - gamma
 // are exact and the crossed family's relations hold at the doubles.
-model::configuration_tp configuration_at(model::family_tp family, const angles_tp& u);
-
-// h(e) = sum over k >= 1 of e^(2k) / ((2k - 1)(2k + 1)(2k + 3)) and h'(e) for
-// |e| <= 1, as in accurate-figures.cpp: the series for e^2 <= 1/4 (26 terms,
-// tail below 2^-70), else the closed form
-//   h = (e^2 + e^4) / 24 + (1 - e^2)^2 R / (8 e^3),  R = artanh e - e - e^3 / 3,
-//   h' = (e + 2 e^3) / 12 + (1 - e^2) e / 8 - (1 - e^2)(e^2 + 3) R / (8 e^4),
-// using R' = e^4 / (1 - e^2); at e^2 = 1, h = 1/12 and h' = e / 4. h is even
-// and grows with |e|, h' is odd and grows with e. At an exact e both are
-// within 2^-56 of their values (the closed form's worst case is near
-// |e| = 1/2, where R loses a few bits to cancellation and h' multiplies it
-// by 5; tests/vpscan/certify-enclosures-test.cpp checks it against MPFR).
-struct h_tp {
-    long double h, dh;
-};
-h_tp h_of(long double e);
-
-// h''(e) = sum over k >= 1 of 2k e^(2k - 2) / ((2k + 1)(2k + 3)), even, at least
-// 2/15 and growing with |e|, infinite at e^2 = 1: the series for e^2 <= 1/4,
-// else h'' = (3 - e^2) R / (2 e^5) - 1/6 (R as above), within
-// 2^-54 + 2^-60 |h''| (R within 2^-60 near |e| = 1/2 times (3 - e^2) / (2 e^5) <= 44).
-long double h_second_of(long double e);
+configuration_tp configuration_at(family_tp family, const angles_tp& u);
 
 // The branch term and its partial derivatives in x, y and z (x, y, z in
 // [0, 1], not x = y = 0 unless the result is 0 with a zero gradient).
@@ -74,4 +53,4 @@ struct P_with_gradient_tp {
 };
 P_with_gradient_tp P_with_gradient(long double x, long double y, long double z);
 
-}  // namespace frontier
+}  // namespace model
