@@ -24,12 +24,12 @@ using rows_tp = std::vector<std::optional<frontier::row_tp>>;
 
 rows_tp scanned_rows(int n_steps, int n_bins, int n_threads)
 {
-    done_slices_tp done(n_steps, n_bins, model::arithmetic_tp::accurate);
+    run::done_slices_tp done(n_steps, n_bins, model::arithmetic_tp::accurate);
     std::atomic<bool> stop{false};
-    parallel_run_tp run;
+    run::parallel_run_tp run;
     run.n_threads = n_threads;
     run.stop = &stop;
-    sample_in_parallel(done, run);
+    run::sample_in_parallel(done, run);
     min_s_vps_tp store(n_steps, n_bins, model::arithmetic_tp::accurate);
     done.move_into(store);
     return frontier::rows_of(store);

@@ -122,11 +122,11 @@ void sample_without_anchors(benchmark::State& state)
 void sample_threads(benchmark::State& state)
 {
     const auto steps = static_cast<int>(state.range(0));
-    parallel_run_tp run;
+    run::parallel_run_tp run;
     run.n_threads = static_cast<int>(state.range(1));
     for (auto _ : state) {
         min_s_vps_tp store(steps, n_bins, model::arithmetic_tp::accurate);
-        sample_in_parallel(store, run);
+        run::sample_in_parallel(store, run);
         benchmark::DoNotOptimize(store.bins_mb.data());
     }
 }

@@ -14,27 +14,19 @@ import os
 import re
 import sys
 
-# Folder -> the folders its files may include (besides common/ and the
-# standard library). "vpscan" is the folder's own files, not its sub-folders;
-# vpscan/model, the formulas, is at the bottom and includes nothing above it.
-ALLOWED = {
-    'vpscan/model': {'vpscan/model'},
-    'vpscan': {'vpscan', 'vpscan/model'},
-    'vpscan/scan': {'vpscan', 'vpscan/model', 'vpscan/scan', 'vpscan/scan/kernels'},
-    'vpscan/scan/kernels': {'vpscan/scan/kernels'},
-    'vpscan/io': {'vpscan/io'},
-    'vpscan/run': {'vpscan', 'vpscan/model', 'vpscan/io', 'vpscan/scan', 'vpscan/run'},
-    'vpscan/cli': {'vpscan', 'vpscan/model', 'vpscan/io', 'vpscan/scan', 'vpscan/run', 'vpscan/cli'},
-    'vpscan/reference': {'vpscan', 'vpscan/model', 'vpscan/reference'},
-    'vpscan/frontier': {'vpscan', 'vpscan/model', 'vpscan/frontier'},
-    'vpscan/certify': {'vpscan', 'vpscan/model', 'vpscan/frontier', 'vpscan/io', 'vpscan/cli', 'vpscan/run', 'vpscan/certify'},
-    'rcrdtable': {'rcrdtable'},
-    'rcrdtable/read/index': {'rcrdtable/read/index'},
-    'rcrdtable/read': {'rcrdtable/read', 'rcrdtable/read/index'},
-    'rcrdtable/table': {'rcrdtable/table', 'rcrdtable/read', 'rcrdtable/read/index'},
-    'rcrdtable/cli': {'rcrdtable/cli', 'rcrdtable/table', 'rcrdtable/read', 'rcrdtable/read/index'},
-    'rcrdtable/reference': {'rcrdtable/reference'},
-}
+# Each program's layers from the bottom up, one straight line: a folder's
+# files may include those of its own folder and of every folder below it
+# (besides common/ and the standard library), none above. "vpscan" is the
+# folder's own files (the record and the store), not its sub-folders;
+# vpscan/model, the formulas, is at the bottom, and app/, the program
+# itself, on top.
+LINES = [
+    ['vpscan/model', 'vpscan', 'vpscan/scan/kernels', 'vpscan/scan', 'vpscan/io', 'vpscan/run',
+     'vpscan/reference', 'vpscan/frontier', 'vpscan/certify', 'vpscan/app'],
+    ['rcrdtable', 'rcrdtable/reference', 'rcrdtable/read/index', 'rcrdtable/read', 'rcrdtable/table',
+     'rcrdtable/cli'],
+]
+ALLOWED = {folder: set(line[:i + 1]) for line in LINES for i, folder in enumerate(line)}
 # Programs that must stand alone: the proofs' checker shares no code with
 # the program whose proofs it checks, so it includes nothing outside its
 # folder, not even common/.

@@ -1,7 +1,7 @@
 // The accurate arithmetic against MPFR: every P_m, s and vp within 2^-52 of
 // the exact figures at the record's stored doubles, on random configurations
 // of many grids and on every close amplitude pair of large ones.
-#include "vpscan/cli/command-line.h"
+#include "vpscan/model/arithmetic.h"
 #include "tests/vpscan/exact-figures.h"
 #include "vpscan/min-s-vps.h"
 #include "vpscan/s-vp.h"

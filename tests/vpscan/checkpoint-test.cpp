@@ -19,14 +19,14 @@
 namespace {
 
 // A real state: half the slices of a small grid scanned.
-checkpoint_tp half_done_checkpoint(std::int32_t n_steps, std::int32_t n_bins)
+run::checkpoint_tp half_done_checkpoint(std::int32_t n_steps, std::int32_t n_bins)
 {
-    done_slices_tp done(n_steps, n_bins, model::arithmetic_tp::accurate);
-    parallel_run_tp run;
+    run::done_slices_tp done(n_steps, n_bins, model::arithmetic_tp::accurate);
+    run::parallel_run_tp run;
     for (std::int32_t i = 0; i < n_steps; i += 2)
         run.slices.push_back(i);
-    EXPECT_TRUE(sample_in_parallel(done, run));
-    checkpoint_tp c;
+    EXPECT_TRUE(run::sample_in_parallel(done, run));
+    run::checkpoint_tp c;
     c.version = "1.2.0";
     c.n_steps = n_steps;
     c.n_bins = n_bins;
@@ -39,8 +39,8 @@ checkpoint_tp half_done_checkpoint(std::int32_t n_steps, std::int32_t n_bins)
 std::string message_of(const std::string& text)
 {
     try {
-        parse_checkpoint(text);
-    } catch (const checkpoint_error_tp& e) {
+        run::parse_checkpoint(text);
+    } catch (const run::checkpoint_error_tp& e) {
         return e.what();
     }
     return "";
@@ -48,9 +48,9 @@ std::string message_of(const std::string& text)
 
 TEST(checkpoint, text_round_trip)
 {
-    const checkpoint_tp c = half_done_checkpoint(20, 500);
+    const run::checkpoint_tp c = half_done_checkpoint(20, 500);
     ASSERT_FALSE(c.records.empty());
-    const checkpoint_tp back = parse_checkpoint(checkpoint_text(c));
+    const run::checkpoint_tp back = run::parse_checkpoint(run::checkpoint_text(c));
     EXPECT_EQ(back.version, c.version);
     EXPECT_EQ(back.n_steps, c.n_steps);
     EXPECT_EQ(back.n_bins, c.n_bins);
@@ -62,13 +62,13 @@ TEST(checkpoint, text_round_trip)
 // The certificates of a certified run travel exactly, s_lower to the bit.
 TEST(checkpoint, certificates_round_trip)
 {
-    checkpoint_tp c = half_done_checkpoint(20, 500);
+    run::checkpoint_tp c = half_done_checkpoint(20, 500);
     c.certified_epsilon = 1e-6;
     c.certificates = {{3, "certified", 0x1.5c11643ff21e9p-5, 229735},
                       {7, "out-of-time", -0x1.0624dd2f1a9fcp-10, 12},
                       {499, "refuted", 0.0, 0},
                       {0, "not-within", 1e-300, 999999999999}};
-    const checkpoint_tp back = parse_checkpoint(checkpoint_text(c));
+    const run::checkpoint_tp back = run::parse_checkpoint(run::checkpoint_text(c));
     EXPECT_EQ(back.certified_epsilon, c.certified_epsilon);
     EXPECT_EQ(back.certificates, c.certificates);
     EXPECT_EQ(back.records, c.records);
@@ -78,13 +78,13 @@ TEST(checkpoint, certificates_round_trip)
 // checksum, are refused.
 TEST(checkpoint, crafted_certificates_are_refused)
 {
-    const checkpoint_tp c = half_done_checkpoint(12, 300);
-    const std::string text = checkpoint_text(c);
+    const run::checkpoint_tp c = half_done_checkpoint(12, 300);
+    const std::string text = run::checkpoint_text(c);
     const std::string body = text.substr(0, text.rfind("checksum "));
     const auto signed_text = [](const std::string& b) {
         char checksum[40];
         std::snprintf(checksum, sizeof checksum, "checksum %016llx\n",
-                      static_cast<unsigned long long>(fnv1a_64(b)));
+                      static_cast<unsigned long long>(run::fnv1a_64(b)));
         return b + checksum;
     };
     const struct {
@@ -112,7 +112,7 @@ TEST(checkpoint, crafted_certificates_are_refused)
 // another state.
 TEST(checkpoint, every_flipped_byte_and_every_truncation_is_refused)
 {
-    const std::string text = checkpoint_text(half_done_checkpoint(12, 300));
+    const std::string text = run::checkpoint_text(half_done_checkpoint(12, 300));
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::string flipped = text;
         flipped[i] = static_cast<char>(flipped[i] ^ 0x04);
@@ -125,7 +125,7 @@ TEST(checkpoint, every_flipped_byte_and_every_truncation_is_refused)
 
 TEST(checkpoint, messages_say_what_is_wrong)
 {
-    const std::string text = checkpoint_text(half_done_checkpoint(12, 300));
+    const std::string text = run::checkpoint_text(half_done_checkpoint(12, 300));
     EXPECT_EQ(message_of(""), "it is empty");
     EXPECT_EQ(message_of("# entry vp s\n"), "it is not a vpscan checkpoint");
     EXPECT_EQ(message_of(text.substr(0, text.size() / 2)), "it is truncated (no checksum line at its end)");
@@ -136,7 +136,7 @@ TEST(checkpoint, messages_say_what_is_wrong)
 
 TEST(checkpoint, another_run_is_refused)
 {
-    checkpoint_tp c = half_done_checkpoint(12, 300);
+    run::checkpoint_tp c = half_done_checkpoint(12, 300);
     const struct {
         const char* version;
         std::int32_t n_steps, n_bins;
@@ -151,13 +151,13 @@ TEST(checkpoint, another_run_is_refused)
     };
     for (const auto& x : cases) {
         try {
-            check_same_run(c, x.version, x.n_steps, x.n_bins, x.arithmetic);
+            run::check_same_run(c, x.version, x.n_steps, x.n_bins, x.arithmetic);
             ADD_FAILURE() << x.message << ": accepted";
-        } catch (const checkpoint_error_tp& e) {
+        } catch (const run::checkpoint_error_tp& e) {
             EXPECT_STREQ(e.what(), x.message);
         }
     }
-    EXPECT_NO_THROW(check_same_run(c, "1.2.0", 12, 300, model::arithmetic_tp::accurate));
+    EXPECT_NO_THROW(run::check_same_run(c, "1.2.0", 12, 300, model::arithmetic_tp::accurate));
 }
 
 // A record whose indices leave the grid, or whose figures fall into another
@@ -165,7 +165,7 @@ TEST(checkpoint, another_run_is_refused)
 // hand, say) is still refused.
 TEST(checkpoint, records_off_the_grid_are_refused)
 {
-    const checkpoint_tp c = half_done_checkpoint(12, 300);
+    const run::checkpoint_tp c = half_done_checkpoint(12, 300);
     ASSERT_FALSE(c.records.empty());
     for (int field = 0; field < kept_record_fields; ++field) {
         std::vector<kept_record_tp> records = c.records;
@@ -173,7 +173,7 @@ TEST(checkpoint, records_off_the_grid_are_refused)
                                   &records[0].i_beta_0, &records[0].i_beta_1, &records[0].i_gamma_0,
                                   &records[0].i_gamma_1};
         *fields[field] = field == 0 ? (records[0].bin + 7) % 300 : 12;  // another bin; beyond i_max 11
-        done_slices_tp done(12, 300, model::arithmetic_tp::accurate);
+        run::done_slices_tp done(12, 300, model::arithmetic_tp::accurate);
         EXPECT_FALSE(done.add(c.slices, records)) << "field " << field;
         EXPECT_EQ(done.count(), 0);
     }
@@ -186,31 +186,31 @@ TEST(checkpoint, resumed_scans_equal_the_uninterrupted_one)
     for (const model::arithmetic_tp arithmetic : {model::arithmetic_tp::compatible, model::arithmetic_tp::accurate}) {
         const std::int32_t n_steps = 30, n_bins = 1000;
         min_s_vps_tp whole(n_steps, n_bins, arithmetic);
-        parallel_run_tp all;
-        ASSERT_TRUE(sample_in_parallel(whole, all));
+        run::parallel_run_tp all;
+        ASSERT_TRUE(run::sample_in_parallel(whole, all));
         for (const std::vector<std::int32_t>& first : std::vector<std::vector<std::int32_t>>{
                  {}, {0}, {29}, {3, 4, 5, 20}, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28}}) {
-            done_slices_tp before(n_steps, n_bins, arithmetic);
-            parallel_run_tp part;
+            run::done_slices_tp before(n_steps, n_bins, arithmetic);
+            run::parallel_run_tp part;
             part.slices = first;
             part.n_threads = 2;
             if (!first.empty()) {
-                ASSERT_TRUE(sample_in_parallel(before, part));
+                ASSERT_TRUE(run::sample_in_parallel(before, part));
             }
-            checkpoint_tp c;
+            run::checkpoint_tp c;
             c.version = "x";
             c.n_steps = n_steps;
             c.n_bins = n_bins;
             c.arithmetic = arithmetic;
             c.slices = before.slices();
             c.records = before.records();
-            const checkpoint_tp back = parse_checkpoint(checkpoint_text(c));
-            done_slices_tp after(n_steps, n_bins, arithmetic);
+            const run::checkpoint_tp back = run::parse_checkpoint(run::checkpoint_text(c));
+            run::done_slices_tp after(n_steps, n_bins, arithmetic);
             ASSERT_TRUE(after.add(back.slices, back.records));
             EXPECT_EQ(after.count(), static_cast<std::int32_t>(first.size()));
-            parallel_run_tp rest;
+            run::parallel_run_tp rest;
             rest.n_threads = 3;
-            ASSERT_TRUE(sample_in_parallel(after, rest));
+            ASSERT_TRUE(run::sample_in_parallel(after, rest));
             min_s_vps_tp resumed(n_steps, n_bins, arithmetic);
             after.move_into(resumed);
             EXPECT_TRUE(store_equality::stores_equal(whole, resumed))
@@ -222,14 +222,14 @@ TEST(checkpoint, resumed_scans_equal_the_uninterrupted_one)
 TEST(checkpoint, written_whole_and_read_back)
 {
     const std::string path = ::testing::TempDir() + "checkpoint-test.txt";
-    const checkpoint_tp c = half_done_checkpoint(12, 300);
-    write_checkpoint(path, c);
-    write_checkpoint(path, c);  // over an earlier one
-    EXPECT_EQ(read_checkpoint(path).records, c.records);
+    const run::checkpoint_tp c = half_done_checkpoint(12, 300);
+    run::write_checkpoint(path, c);
+    run::write_checkpoint(path, c);  // over an earlier one
+    EXPECT_EQ(run::read_checkpoint(path).records, c.records);
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), checkpoint_text(c));
+    EXPECT_EQ(text.str(), run::checkpoint_text(c));
     // As readable as any new file, not mkstemp's private mode.
     const mode_t mask = umask(0);
     umask(mask);
@@ -237,8 +237,8 @@ TEST(checkpoint, written_whole_and_read_back)
     ASSERT_EQ(stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
     std::remove(path.c_str());
-    EXPECT_THROW(write_checkpoint(::testing::TempDir() + "no-such-folder/c.txt", c), checkpoint_error_tp);
-    EXPECT_THROW(read_checkpoint(path), checkpoint_error_tp);
+    EXPECT_THROW(run::write_checkpoint(::testing::TempDir() + "no-such-folder/c.txt", c), run::checkpoint_error_tp);
+    EXPECT_THROW(run::read_checkpoint(path), run::checkpoint_error_tp);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ std::string without_settings(const std::string& text)
             body.erase(at + 1, body.find('\n', at + 1) - at);
     }
     char line[40];
-    std::snprintf(line, sizeof line, "checksum %016llx\n", static_cast<unsigned long long>(fnv1a_64(body)));
+    std::snprintf(line, sizeof line, "checksum %016llx\n", static_cast<unsigned long long>(run::fnv1a_64(body)));
     return body + line;
 }
 

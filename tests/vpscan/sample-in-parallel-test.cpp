@@ -31,9 +31,9 @@ TEST_P(threads_against_one, same_store_for_every_thread_count)
             one.sample_slice(i_a_0);
         for (const int n_threads : {1, 2, 3, 8}) {
             min_s_vps_tp many(n_steps, n_bins, arithmetic);
-            parallel_run_tp run;
+            run::parallel_run_tp run;
             run.n_threads = n_threads;
-            ASSERT_TRUE(sample_in_parallel(many, run));
+            ASSERT_TRUE(run::sample_in_parallel(many, run));
             EXPECT_TRUE(store_equality::stores_equal(one, many))
                 << n_steps << " steps, " << n_bins << " bins, " << n_threads << " threads, "
                 << model::arithmetic_name(arithmetic) << " arithmetic";
@@ -55,10 +55,10 @@ TEST(sample_in_parallel, a_stop_ends_the_run_without_a_store)
 {
     std::atomic<bool> stop{true};
     min_s_vps_tp store(40, 1000);
-    parallel_run_tp run;
+    run::parallel_run_tp run;
     run.n_threads = 2;
     run.stop = &stop;
-    EXPECT_FALSE(sample_in_parallel(store, run));
+    EXPECT_FALSE(run::sample_in_parallel(store, run));
     for (const auto& kept : store.bins_mb)
         EXPECT_EQ(kept, nullptr);
 }

@@ -1,8 +1,8 @@
 #include "vpscan/certify/proof-file.h"
 
 #include "vpscan/certify/enclosures.h"
+#include "vpscan/certify/outcome-words.h"
 #include "vpscan/io/atomic-file.h"
-#include "vpscan/certify/saved-certificates.h"
 
 #include <zlib.h>
 

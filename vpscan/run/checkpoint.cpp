@@ -16,6 +16,8 @@
 #include <memory>
 #include <sstream>
 
+namespace run {
+
 namespace {
 
 constexpr const char* first_line = "vpscan checkpoint 2";
@@ -459,3 +461,5 @@ void check_same_run(const checkpoint_tp& c, const std::string& version, std::int
     if (!why.empty())
         throw checkpoint_error_tp("it is of another run (" + why + ")");
 }
+
+}  // namespace run

@@ -40,6 +40,8 @@
 #include <string>
 #include <vector>
 
+namespace run {
+
 // A bin's certificate as a checkpoint keeps it (what the words mean is the
 // certified frontier's business; the checkpoint checks only their form).
 struct checkpoint_certificate_tp {
@@ -107,3 +109,5 @@ std::string shortest_decimal(double value);
 
 // FNV-1a, 64 bits.
 std::uint64_t fnv1a_64(const std::string& bytes);
+
+}  // namespace run

@@ -7,6 +7,8 @@
 
 #include <iostream>
 
+namespace run {
+
 checkpointer_tp::checkpointer_tp(const run_settings_tp& settings)
     : path_mb{settings.checkpoint_path}, version_mb{settings.version},
       resume_command_mb{settings.resume_command}, settings_mb{settings.table}, every_mb{settings.checkpoint_every},
@@ -108,3 +110,5 @@ void report_interruption(const done_slices_tp& done, checkpointer_tp& checkpoint
     else
         std::cerr << "vpscan: interrupted by " << interrupting_signal_name() << ": no table written\n";
 }
+
+}  // namespace run

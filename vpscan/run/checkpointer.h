@@ -10,6 +10,8 @@
 #include <chrono>
 #include <string>
 
+namespace run {
+
 class checkpointer_tp {
 public:
     explicit checkpointer_tp(const run_settings_tp& settings);
@@ -46,3 +48,5 @@ bool prepare(done_slices_tp& done, const run_settings_tp& settings, checkpointer
 // What an interrupted run says: the checkpoint's line where one is kept,
 // else "vpscan: interrupted by SIGNAL: no table written".
 void report_interruption(const done_slices_tp& done, checkpointer_tp& checkpointer);
+
+}  // namespace run

@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+namespace run {
+
 done_slices_tp::done_slices_tp(std::int32_t n_steps, std::int32_t n_bins, model::arithmetic_tp arithmetic,
                                double vp_max)
     : n_steps_mb{n_steps}, store_mb(n_steps, n_bins, arithmetic, vp_max),
@@ -77,3 +79,5 @@ void done_slices_tp::move_into(min_s_vps_tp& store)
     const std::lock_guard<std::mutex> lock(mutex_mb);
     merge_into(store, store_mb);
 }
+
+}  // namespace run

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+namespace run {
+
 class done_slices_tp {
 public:
     done_slices_tp(std::int32_t n_steps, std::int32_t n_bins, model::arithmetic_tp arithmetic,
@@ -52,3 +54,5 @@ private:
     std::vector<std::uint8_t> done_mb;
     std::int32_t count_mb = 0;
 };
+
+}  // namespace run

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <csignal>
 
+namespace run {
+
 namespace {
 
 // The number of the signal. A lock-free atomic is safe to store to from a
@@ -59,3 +61,5 @@ int interrupted_status()
     const int signal_number = interrupting_signal.load();
     return 128 + (signal_number != 0 ? signal_number : SIGTERM);
 }
+
+}  // namespace run

@@ -1,6 +1,8 @@
 // SIGINT and SIGTERM: noted, so that a scan ends promptly and says so.
 #pragma once
 
+namespace run {
+
 // Installs the handlers; a signal ignored when the program started (SIGINT
 // for a background job of a script, nohup) stays ignored.
 void catch_interruptions();
@@ -19,3 +21,5 @@ void ignore_broken_pipes();
 void restore_broken_pipes();
 const char* interrupting_signal_name();
 int interrupted_status();
+
+}  // namespace run

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <iostream>
 
+namespace run {
+
 scan_outcome_tp scan_over_ranks(min_s_vps_tp& store, const run_settings_tp& settings, const mpi_world_tp& world)
 {
     const bool root = world.rank() == 0;
@@ -85,3 +87,5 @@ scan_outcome_tp scan_over_ranks(min_s_vps_tp& store, const run_settings_tp& sett
     }
     return {true, 0};
 }
+
+}  // namespace run

@@ -9,6 +9,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace run {
+
 namespace {
 
 // kept_record_tp as MPI_INT32_T values, kept_record_fields of them each.
@@ -182,3 +184,5 @@ std::unique_ptr<done_slices_tp> gather_on_rank_0(const done_slices_tp& done)
         throw std::runtime_error("a rank sent records of another grid");
     return merged;
 }
+
+}  // namespace run

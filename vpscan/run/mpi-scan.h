@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace run {
+
 // MPI itself, for the life of the program (MPI_Init_thread, MPI_Finalize);
 // only the main thread calls MPI.
 class mpi_world_tp {
@@ -63,3 +65,5 @@ std::vector<checkpoint_certificate_tp> gather_certificates(const std::vector<che
 // Every rank's done slices and records; on rank 0 merged into a new store
 // of done slices (the one returned), elsewhere an empty one.
 std::unique_ptr<done_slices_tp> gather_on_rank_0(const done_slices_tp& done);
+
+}  // namespace run

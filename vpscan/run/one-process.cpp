@@ -7,6 +7,8 @@
 #include <atomic>
 #include <string>
 
+namespace run {
+
 scan_outcome_tp scan_in_one_process(min_s_vps_tp& store, const run_settings_tp& settings)
 {
     done_slices_tp done(settings.n_steps, settings.n_bins, settings.arithmetic, settings.vp_max);
@@ -48,3 +50,5 @@ scan_outcome_tp scan_in_one_process(min_s_vps_tp& store, const run_settings_tp& 
     done.move_into(store);
     return {true, 0};
 }
+
+}  // namespace run

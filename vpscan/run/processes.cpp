@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace run {
+
 processes_tp::processes_tp(int& argc, char**& argv)
     : mpi_mb{std::make_unique<mpi_world_tp>(argc, argv)}, rank_mb{mpi_mb->rank()},
       size_mb{mpi_mb->size()}
@@ -39,7 +41,7 @@ std::vector<checkpoint_certificate_tp> processes_tp::gather_certificates(
 {
     if (size_mb == 1)
         return mine;
-    return ::gather_certificates(mine, stopped);
+    return run::gather_certificates(mine, stopped);
 }
 
 void processes_tp::end_after_failure() const
@@ -47,7 +49,13 @@ void processes_tp::end_after_failure() const
     if (size_mb > 1)
         mpi_mb->abort(1);
 }
+
+processes_tp::~processes_tp() = default;
+
+}  // namespace run
 #else
+namespace run {
+
 // Without MPI there is no world to hold: this process is all of the run.
 class mpi_world_tp {};
 
@@ -67,6 +75,8 @@ std::vector<checkpoint_certificate_tp> processes_tp::gather_certificates(
 }
 
 void processes_tp::end_after_failure() const {}
-#endif
 
 processes_tp::~processes_tp() = default;
+
+}  // namespace run
+#endif

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace run {
+
 class mpi_world_tp;
 
 class processes_tp {
@@ -44,3 +46,5 @@ private:
     std::unique_ptr<mpi_world_tp> mpi_mb;
     int rank_mb = 0, size_mb = 1;
 };
+
+}  // namespace run

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace run {
+
 class progress_report_tp {
 public:
     virtual ~progress_report_tp() = default;
@@ -35,3 +37,5 @@ public:
     void finish() override {}
     void interrupted() override {}
 };
+
+}  // namespace run

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace run {
+
 // The threads a run may ask for, and the checkpoints' interval in seconds.
 inline constexpr int max_threads = 1024;
 inline constexpr int default_checkpoint_seconds = 300, max_checkpoint_seconds = 86400;
@@ -31,3 +33,5 @@ struct run_settings_tp {
     std::string version;  // the program's, written into every checkpoint
     progress_report_tp* progress = nullptr;  // never null when a scan runs
 };
+
+}  // namespace run

@@ -12,6 +12,8 @@
 #include <thread>
 #include <tuple>
 
+namespace run {
+
 int usable_processors()
 {
     cpu_set_t set;
@@ -110,3 +112,5 @@ bool sample_in_parallel(min_s_vps_tp& store, const parallel_run_tp& run)
     done.move_into(store);
     return true;
 }
+
+}  // namespace run

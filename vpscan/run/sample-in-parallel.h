@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace run {
+
 // Why the merged stores equal the one-thread store
 // ================================================
 // Let W be the first offer, in grid order, with the least s of bin k: the
@@ -65,3 +67,5 @@ bool sample_in_parallel(done_slices_tp& done, const parallel_run_tp& run);
 // left exactly as sample() would leave it. False, with the store
 // incomplete, when run.stop was set before the end.
 bool sample_in_parallel(min_s_vps_tp& store, const parallel_run_tp& run);
+
+}  // namespace run

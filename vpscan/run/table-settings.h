@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace run {
+
 // Significant digits of the table's numbers: 17 writes every double so that
 // it reads back exactly; 6 is the output streams' own default.
 inline constexpr int default_digits = 6;
@@ -32,3 +34,5 @@ struct table_settings_tp {
 
     friend bool operator==(const table_settings_tp&, const table_settings_tp&) = default;
 };
+
+}  // namespace run

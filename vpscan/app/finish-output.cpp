@@ -1,9 +1,11 @@
-#include "vpscan/cli/finish-output.h"
+#include "vpscan/app/finish-output.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+
+namespace app {
 
 namespace {
 
@@ -26,3 +28,5 @@ int finish_output(const char* what)
               << '\n';
     return 1;
 }
+
+}  // namespace app

@@ -1,6 +1,6 @@
-#include "vpscan/cli/settle-resume.h"
+#include "vpscan/app/settle-resume.h"
 
-#include "vpscan/cli/run-settings-of.h"
+#include "vpscan/app/run-settings-of.h"
 #include "vpscan/run/checkpoint.h"
 
 #include <sys/stat.h>
@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <iostream>
 
+namespace app {
+
 namespace {
 
 // The checkpoint's settings of the table, where the command line gives none.
-void take_settings(scan_options_tp& options, const table_settings_tp& s)
+void take_settings(scan_options_tp& options, const run::table_settings_tp& s)
 {
     if (!options.digits_given)
         options.digits = s.digits;
@@ -47,7 +49,7 @@ void settle_resume(scan_options_tp& options, bool speak)
     }
     try {
         // The settings only: prepare() reads and checks the whole file, once.
-        const checkpoint_tp c = read_checkpoint_settings(options.resume_path);
+        const run::checkpoint_tp c = run::read_checkpoint_settings(options.resume_path);
         if (!options.n_steps_given)
             options.n_steps = c.n_steps;
         if (!options.n_bins_given)
@@ -59,11 +61,11 @@ void settle_resume(scan_options_tp& options, bool speak)
             // user most likely wrote, so that the comment line is the
             // uninterrupted run's.
             options.vp_max = c.vp_max;
-            options.vp_max_text = shortest_decimal(c.vp_max);
+            options.vp_max_text = run::shortest_decimal(c.vp_max);
         }
         if (c.has_settings) {
             take_settings(options, c.settings);
-            const table_settings_tp& s = c.settings;
+            const run::table_settings_tp& s = c.settings;
             if (speak && !s.certify.empty() && options.certify_text == s.certify
                 && (options.certify_boxes != s.certify_boxes || options.certify_seconds_text != s.certify_seconds))
                 std::cerr << "vpscan: the checkpoint's proofs had a budget of " << s.certify_boxes << " boxes a bin"
@@ -71,7 +73,7 @@ void settle_resume(scan_options_tp& options, bool speak)
                           << options.certify_boxes << (options.certify_seconds ? " and " + options.certify_seconds_text + " s" : "")
                           << ": the bins it cut short are proven again\n";
         }
-    } catch (const checkpoint_error_tp&) {
+    } catch (const run::checkpoint_error_tp&) {
         // prepare() reads it again and says why it cannot.
     }
     if (options.certify_epsilon <= 0 && (options.certify_boxes_given || options.certify_seconds))
@@ -83,20 +85,22 @@ bool same_run_to_resume(const scan_options_tp& options, bool speak, const std::s
 {
     if (options.resume_path.empty())
         return true;
-    checkpoint_tp c;
+    run::checkpoint_tp c;
     try {
-        c = read_checkpoint_settings(options.resume_path);
-    } catch (const checkpoint_error_tp&) {
+        c = run::read_checkpoint_settings(options.resume_path);
+    } catch (const run::checkpoint_error_tp&) {
         return true;  // prepare() reads it again and says why it cannot
     }
     try {
-        const table_settings_tp settings = table_settings_of(options);
-        check_same_run(c, version, options.n_steps, options.n_bins, options.arithmetic(), options.vp_max,
+        const run::table_settings_tp settings = table_settings_of(options);
+        run::check_same_run(c, version, options.n_steps, options.n_bins, options.arithmetic(), options.vp_max,
                        &settings);
-    } catch (const checkpoint_error_tp& e) {
+    } catch (const run::checkpoint_error_tp& e) {
         if (speak)
             std::cerr << "vpscan: cannot resume from " << options.resume_path << ": " << e.what() << '\n';
         return false;
     }
     return true;
 }
+
+}  // namespace app

@@ -3,11 +3,13 @@
 // at once instead of failing after minutes of scanning.
 #pragma once
 
-#include "vpscan/cli/command-line.h"
+#include "vpscan/app/command-line.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+namespace app {
 
 // The bytes the run needs at least (low on purpose: a run is refused only
 // when even this does not fit). Measured: a bin costs the store, the shared
@@ -23,3 +25,5 @@ std::optional<std::uint64_t> memory_limit();
 // "not enough memory for N steps and B bins: about X GB needed, Y GB
 // allowed" when the need exceeds the limit, else nothing.
 std::optional<std::string> memory_refusal(const scan_options_tp& options, int n_threads);
+
+}  // namespace app

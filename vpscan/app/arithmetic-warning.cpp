@@ -1,4 +1,4 @@
-#include "vpscan/cli/arithmetic-warning.h"
+#include "vpscan/app/arithmetic-warning.h"
 
 #include "vpscan/s-vp.h"
 
@@ -7,6 +7,8 @@
 #include <iostream>
 #include <sstream>
 #include <vector>
+
+namespace app {
 
 void warn_about_the_compatible_arithmetic(const scan_options_tp& options)
 {
@@ -58,3 +60,5 @@ void note_the_fixed_tables_wrong_bins(const min_s_vps_tp& store)
          << " (vpscan --arithmetic accurate gives the accurate table, vpscan --refine the continuous frontier)\n";
     std::cerr << line.str();
 }
+
+}  // namespace app

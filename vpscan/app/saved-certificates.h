@@ -14,16 +14,13 @@
 
 class min_s_vps_tp;
 
-namespace certify {
-
-// The word of an outcome in checkpoints and proofs ("certified", ...).
-const char* outcome_word(outcome_tp outcome);
+namespace app {
 
 // The certificates a checkpoint holds for a run of this EPS and box limit,
 // by bin (empty when it holds none, or those of another EPS): those that the
 // limit gives alike; the bins cut short by a smaller budget or by the
 // clock are left to be proven again.
-std::vector<std::optional<certificate_tp>> certificates_in(const checkpoint_tp& checkpoint, double epsilon,
+std::vector<std::optional<certify::certificate_tp>> certificates_in(const run::checkpoint_tp& checkpoint, double epsilon,
                                                            std::int64_t box_limit);
 
 // A saved certificate that cannot be one: a checkpoint's checksum guards
@@ -40,19 +37,19 @@ public:
 // EPS, or a certificate of an empty bin (the checkpoint's reader refuses two
 // certificates of a bin, and the resume a checkpoint of another EPS).
 void check_resumed(const std::vector<std::optional<frontier::row_tp>>& rows,
-                   const std::vector<std::optional<certificate_tp>>& resumed, double epsilon);
+                   const std::vector<std::optional<certify::certificate_tp>>& resumed, double epsilon);
 
 // Certificates as a checkpoint keeps them (a stopped one is none), and back
 // (by bin, n_bins of them); the words of another version are passed over.
-std::vector<checkpoint_certificate_tp> saved_form(const std::vector<std::optional<certificate_tp>>& certificates);
-std::vector<std::optional<certificate_tp>> from_saved_form(const std::vector<checkpoint_certificate_tp>& saved,
+std::vector<run::checkpoint_certificate_tp> saved_form(const std::vector<std::optional<certify::certificate_tp>>& certificates);
+std::vector<std::optional<certify::certificate_tp>> from_saved_form(const std::vector<run::checkpoint_certificate_tp>& saved,
                                                            std::size_t n_bins);
 
 // Writes the finished scan of `store`, the run's settings and the
 // certificates to `path`, as the scan's checkpoint does (whole or not at
-// all); throws checkpoint_error_tp.
+// all); throws run::checkpoint_error_tp.
 void save_certificates(const std::string& path, const min_s_vps_tp& store, const std::string& version,
-                       const table_settings_tp& settings, double epsilon,
-                       const std::vector<std::optional<certificate_tp>>& certificates);
+                       const run::table_settings_tp& settings, double epsilon,
+                       const std::vector<std::optional<certify::certificate_tp>>& certificates);
 
-}  // namespace certify
+}  // namespace app

@@ -1,9 +1,11 @@
-#include "vpscan/cli/scan-progress.h"
+#include "vpscan/app/scan-progress.h"
 
 #include <unistd.h>
 
 #include <chrono>
 #include <iostream>
+
+namespace app {
 
 void scan_progress_tp::start(std::int32_t total_slices, int n_threads, std::int32_t restored, int n_processes)
 {
@@ -12,3 +14,5 @@ void scan_progress_tp::start(std::int32_t total_slices, int n_threads, std::int3
     progress_mb.emplace(std::cerr, description, total_slices, n_threads, isatty(STDERR_FILENO) == 1,
                         std::chrono::seconds(30), restored);
 }
+
+}  // namespace app

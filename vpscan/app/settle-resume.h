@@ -2,9 +2,11 @@
 // checkpoint's, and a checkpoint of another run is refused before any work.
 #pragma once
 
-#include "vpscan/cli/command-line.h"
+#include "vpscan/app/command-line.h"
 
 #include <string>
+
+namespace app {
 
 // Before the run, with --resume: every setting of the run and of its table
 // that the command line does not give is the checkpoint's (steps, bins,
@@ -20,3 +22,5 @@ void settle_resume(scan_options_tp& options, bool speak);
 // message of the run (the runner reads the whole file later and reports
 // the rest).
 bool same_run_to_resume(const scan_options_tp& options, bool speak, const std::string& version);
+
+}  // namespace app

@@ -1,8 +1,8 @@
-#include "vpscan/certify/certify-options.h"
+#include "vpscan/app/certify-options.h"
 
-#include "vpscan/certify/saved-certificates.h"
-#include "vpscan/cli/command-line.h"
-#include "vpscan/cli/run-settings-of.h"
+#include "vpscan/app/saved-certificates.h"
+#include "vpscan/app/command-line.h"
+#include "vpscan/app/run-settings-of.h"
 #include "vpscan/run/interruption.h"
 
 #include <algorithm>
@@ -10,15 +10,15 @@
 #include <string>
 #include <utility>
 
-namespace certify {
+namespace app {
 
 certificates_tp resumed_certificates(const scan_options_tp& options)
 {
     if (options.certify_epsilon <= 0 || options.resume_path.empty())
         return {};
     try {
-        return certificates_in(read_checkpoint(options.resume_path), options.certify_epsilon, options.certify_boxes);
-    } catch (const checkpoint_error_tp&) {
+        return certificates_in(run::read_checkpoint(options.resume_path), options.certify_epsilon, options.certify_boxes);
+    } catch (const run::checkpoint_error_tp&) {
         return {};  // the scan's resume refuses it, and says why
     }
 }
@@ -29,7 +29,7 @@ certify_request_tp certify_request(const scan_options_tp& options, const min_s_v
                                    certificates_tp resumed)
 {
     certify_request_tp request{options.certify_epsilon, options.certify_text, options.certify_boxes,
-                               options.certify_seconds, threads_of(options), interrupted, std::move(resumed), {}, 300,
+                               options.certify_seconds, threads_of(options), run::interrupted, std::move(resumed), {}, 300,
                                nullptr, {}, {}};
     if (!options.checkpoint_path.empty()) {
         request.save_every_seconds = options.checkpoint_seconds;
@@ -38,7 +38,7 @@ certify_request_tp certify_request(const scan_options_tp& options, const min_s_v
                         epsilon = options.certify_epsilon](const certificates_tp& certificates) {
             try {
                 save_certificates(path, store, version, settings, epsilon, certificates);
-            } catch (const checkpoint_error_tp& e) {
+            } catch (const run::checkpoint_error_tp& e) {
                 std::cerr << "vpscan: " << e.what() << " (the proofs go on)\n";
             }
         };
@@ -48,7 +48,7 @@ certify_request_tp certify_request(const scan_options_tp& options, const min_s_v
 
 void report_interruption(const scan_options_tp& options)
 {
-    std::cerr << "vpscan: interrupted by " << interrupting_signal_name() << " while certifying: no table written";
+    std::cerr << "vpscan: interrupted by " << run::interrupting_signal_name() << " while certifying: no table written";
     if (!options.checkpoint_path.empty())
         std::cerr << "; the bins proven are saved in " << options.checkpoint_path << " ("
                   << resume_command(options) << " goes on)";
@@ -58,7 +58,7 @@ void report_interruption(const scan_options_tp& options)
 }  // namespace
 
 certified_run_tp certified_run(const scan_options_tp& options, const min_s_vps_tp& store, const char* version,
-                               certificates_tp resumed, proof_file_tp* proof, const std::string& description,
+                               certificates_tp resumed, certify::proof_file_tp* proof, const std::string& description,
                                shared_bins_tp shared)
 {
     certified_run_tp run;
@@ -88,9 +88,9 @@ certified_run_tp certified_run(const scan_options_tp& options, const min_s_vps_t
     } else if (!run.table->complete) {
         if (run.request.shared.rank == 0)
             report_interruption(options);
-        run.status = interrupted_status();
+        run.status = run::interrupted_status();
     }
     return run;
 }
 
-}  // namespace certify
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "vpscan/cli/command-line.h"
+#include "vpscan/app/command-line.h"
 
 #include "vpscan/s-vp.h"
 
@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string_view>
 #include <utility>
+
+namespace app {
 
 namespace {
 
@@ -81,7 +83,7 @@ model::arithmetic_tp scan_options_tp::arithmetic() const
 bool scan_options_tp::is_default_run() const
 {
     return n_steps == default_n_steps && n_bins == default_n_bins && vp_max == 1
-           && arithmetic() == model::arithmetic_tp::compatible && digits == default_digits;
+           && arithmetic() == model::arithmetic_tp::compatible && digits == run::default_digits;
 }
 
 scan_options_tp parse_command_line(int argc, const char* const* argv)
@@ -167,9 +169,9 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
         else if (name == "--bins")
             options.n_bins = static_cast<std::int32_t>(whole_number(name, value, min_n_bins, max_n_bins));
         else if (name == "--digits")
-            options.digits = static_cast<int>(whole_number(name, value, min_digits, max_digits));
+            options.digits = static_cast<int>(whole_number(name, value, run::min_digits, run::max_digits));
         else if (name == "--threads")
-            options.n_threads = static_cast<int>(whole_number(name, value, 0, max_threads));
+            options.n_threads = static_cast<int>(whole_number(name, value, 0, run::max_threads));
         else if (name == "--checkpoint")
             options.checkpoint_path = file_name(name, value);
         else if (name == "--resume")
@@ -179,19 +181,19 @@ scan_options_tp parse_command_line(int argc, const char* const* argv)
         else if (name == "--proof")
             options.proof_path = file_name(name, value);
         else if (name == "--certify") {
-            options.certify_epsilon = decimal_number(name, value, min_certify_epsilon, max_certify_epsilon);
+            options.certify_epsilon = decimal_number(name, value, run::min_certify_epsilon, run::max_certify_epsilon);
             options.certify_text = value;
         } else if (name == "--certify-seconds") {
-            options.certify_seconds = decimal_number(name, value, min_certify_seconds, max_certify_seconds);
+            options.certify_seconds = decimal_number(name, value, run::min_certify_seconds, run::max_certify_seconds);
             options.certify_seconds_text = value;
         } else if (name == "--certify-boxes")
-            options.certify_boxes = whole_number(name, value, min_certify_boxes, max_certify_boxes);
+            options.certify_boxes = whole_number(name, value, run::min_certify_boxes, run::max_certify_boxes);
         else if (name == "--vp-max") {
             options.vp_max = decimal_number(name, value, min_vp_max, max_vp_max);
             options.vp_max_text = value;
         } else if (name == "--checkpoint-every")
             options.checkpoint_seconds =
-                static_cast<int>(whole_number(name, value, 1, max_checkpoint_seconds));
+                static_cast<int>(whole_number(name, value, 1, run::max_checkpoint_seconds));
         else {
             options.chosen_arithmetic = arithmetic_of_option(value);
             arithmetic_word = value;
@@ -264,8 +266,8 @@ std::string usage_text()
             "                  accurate: every P_m, s and vp within 2^-52 of its exact value.\n"
             "                  Default: compatible for 100 steps and 1000 bins, else accurate\n"
             "  --digits D      significant digits of the table's numbers, "
-         << min_digits << " to " << max_digits << "\n"
-         << "                  (default " << default_digits
+         << run::min_digits << " to " << run::max_digits << "\n"
+         << "                  (default " << run::default_digits
          << "; 17 writes every double so that it reads back exactly)\n"
             "  --refine        after the scan, lower every bin's least s over the continuous\n"
             "                  families by local minimisation from the grid's rows, vp kept\n"
@@ -273,14 +275,14 @@ std::string usage_text()
             "  --certify EPS   after refining, prove for every bin a lower bound s_lower of\n"
             "                  the least s over the continuous families with s - s_lower\n"
             "                  <= EPS (interval arithmetic; a column after s), "
-         << min_certify_epsilon << " to " << max_certify_epsilon << "\n"
+         << run::min_certify_epsilon << " to " << run::max_certify_epsilon << "\n"
          << "  --certify-boxes N  each bin's budget: boxes evaluated, "
-         << min_certify_boxes << " to " << max_certify_boxes << "\n"
-         << "                  (default " << default_certify_boxes
+         << run::min_certify_boxes << " to " << run::max_certify_boxes << "\n"
+         << "                  (default " << run::default_certify_boxes
          << "); a bin out of boxes writes the bound it\n"
             "                  reached, the same on every machine\n"
             "  --certify-seconds S  a limit by the clock too, "
-         << min_certify_seconds << " to " << max_certify_seconds
+         << run::min_certify_seconds << " to " << run::max_certify_seconds
          << " s a bin (none by\n"
             "                  default); a bin out of time writes the bound it reached, which\n"
             "                  then depends on the machine (the comment line says so)\n"
@@ -294,13 +296,13 @@ std::string usage_text()
             "                  (within 1e-5) is refused; lines of at most 1 MiB\n"
             "  --any           with --evaluate: any configuration in [0, 1]^8 as well\n"
             "  --threads T     threads, 0 to "
-         << max_threads
+         << run::max_threads
          << " (default 1; 0: every processor the process may use);\n"
             "                  the table is the same for every T\n"
             "  --checkpoint FILE  save the slices done and what they kept to FILE now and\n"
             "                  then, and when SIGINT or SIGTERM ends the run\n"
             "  --checkpoint-every SECONDS  between checkpoints, 1 to "
-         << max_checkpoint_seconds << " (default " << default_checkpoint_seconds
+         << run::max_checkpoint_seconds << " (default " << run::default_checkpoint_seconds
          << ")\n"
             "  --output FILE   write the table to FILE, whole or not at all (a temporary\n"
             "                  file in its folder, renamed when complete)\n"
@@ -328,3 +330,5 @@ std::string run_description(const scan_options_tp& options, const char* version)
     }
     return text.str();
 }
+
+}  // namespace app

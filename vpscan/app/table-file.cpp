@@ -1,7 +1,9 @@
-#include "vpscan/cli/table-file.h"
+#include "vpscan/app/table-file.h"
 
 #include <iostream>
 #include <utility>
+
+namespace app {
 
 std::unique_ptr<table_file_tp> table_file_tp::open(const std::string& path, std::string& error)
 {
@@ -22,3 +24,5 @@ bool table_file_tp::commit()
     std::cerr << "vpscan: cannot write the table to " << path_mb << ": " << error << '\n';
     return false;
 }
+
+}  // namespace app

@@ -1,17 +1,19 @@
-#include "vpscan/cli/run-settings-of.h"
+#include "vpscan/app/run-settings-of.h"
 
 #include "vpscan/run/sample-in-parallel.h"
 
 #include <string>
 
+namespace app {
+
 int threads_of(const scan_options_tp& options)
 {
-    return options.n_threads == 0 ? usable_processors() : options.n_threads;
+    return options.n_threads == 0 ? run::usable_processors() : options.n_threads;
 }
 
-table_settings_tp table_settings_of(const scan_options_tp& options)
+run::table_settings_tp table_settings_of(const scan_options_tp& options)
 {
-    table_settings_tp s;
+    run::table_settings_tp s;
     s.digits = options.digits;
     s.refine = options.refine;
     if (options.certify_epsilon > 0) {
@@ -52,10 +54,10 @@ std::string resume_command(const scan_options_tp& options)
     return command;
 }
 
-run_settings_tp run_settings_of(const scan_options_tp& options, const std::string& version,
-                                progress_report_tp& progress)
+run::run_settings_tp run_settings_of(const scan_options_tp& options, const std::string& version,
+                                run::progress_report_tp& progress)
 {
-    run_settings_tp settings;
+    run::run_settings_tp settings;
     settings.n_steps = options.n_steps;
     settings.n_bins = options.n_bins;
     settings.arithmetic = options.arithmetic();
@@ -70,3 +72,5 @@ run_settings_tp run_settings_of(const scan_options_tp& options, const std::strin
     settings.progress = &progress;
     return settings;
 }
+
+}  // namespace app

@@ -2,14 +2,16 @@
 // run's description.
 #pragma once
 
-#include "vpscan/cli/progress.h"
+#include "vpscan/app/progress.h"
 #include "vpscan/run/progress-report.h"
 
 #include <optional>
 #include <string>
 #include <utility>
 
-class scan_progress_tp final : public progress_report_tp {
+namespace app {
+
+class scan_progress_tp final : public run::progress_report_tp {
 public:
     explicit scan_progress_tp(std::string description) : description_mb{std::move(description)} {}
 
@@ -25,3 +27,5 @@ private:
     const std::string description_mb;
     std::optional<progress_tp> progress_mb;
 };
+
+}  // namespace app

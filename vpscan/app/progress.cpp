@@ -1,7 +1,9 @@
-#include "vpscan/cli/progress.h"
+#include "vpscan/app/progress.h"
 
 #include <algorithm>
 #include <cstdio>
+
+namespace app {
 
 namespace {
 // A terminal line is redrawn at most this often.
@@ -155,3 +157,5 @@ void progress_tp::interrupted()
         out_mb << '\n' << std::flush;
     line_open_mb = false;
 }
+
+}  // namespace app

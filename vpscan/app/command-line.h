@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace app {
+
 // The fixed grid search: its table is the one without options. The ranges
 // the options accept are those of what they set: the store's grid and bins
 // (vpscan/min-s-vps.h), the run's threads and checkpoints
@@ -27,18 +29,18 @@ struct scan_options_tp {
     std::int32_t n_steps = default_n_steps;
     std::int32_t n_bins = default_n_bins;
     std::optional<model::arithmetic_tp> chosen_arithmetic;  // set by --arithmetic
-    int digits = default_digits;
+    int digits = run::default_digits;
     int n_threads = 1;  // 0: every processor the process may use
     std::string checkpoint_path;  // --checkpoint: written now and then; empty: none
     std::string resume_path;      // --resume: the checkpoint to go on from; empty: none
     std::string output_path;      // --output: the table's file; empty: standard output
     std::string proof_path;       // --proof: the certified run's proofs; empty: none
-    int checkpoint_seconds = default_checkpoint_seconds;
+    int checkpoint_seconds = run::default_checkpoint_seconds;
     bool refine = false;  // --refine: every bin's least s over the continuous families
     bool any_configuration = false;  // --any: --evaluate takes configurations outside the families
     double certify_epsilon = 0;  // --certify: the gap to prove (implies refine); 0: none
     std::string certify_text;    // as given, for the comment line
-    std::int64_t certify_boxes = default_certify_boxes;  // --certify-boxes: each bin's budget
+    std::int64_t certify_boxes = run::default_certify_boxes;  // --certify-boxes: each bin's budget
     bool certify_boxes_given = false;
     std::optional<double> certify_seconds;  // --certify-seconds: a limit by the clock too
     std::string certify_seconds_text;        // as given, for the comment line
@@ -82,3 +84,5 @@ std::string usage_text();
 // --vp-max, ", refined" after a refinement and ", certified to EPS" after
 // the proofs.
 std::string run_description(const scan_options_tp& options, const char* version);
+
+}  // namespace app

@@ -8,6 +8,8 @@
 #include <streambuf>
 #include <string>
 
+namespace app {
+
 class table_file_tp {
 public:
     // Checks the path and makes the temporary file now, before any work, so
@@ -28,3 +30,5 @@ private:
     std::string path_mb;
     std::unique_ptr<io::atomic_file_tp> file_mb;
 };
+
+}  // namespace app

@@ -14,22 +14,24 @@
 class min_s_vps_tp;
 
 namespace certify {
-
 class proof_file_tp;
+}  // namespace certify
+
+namespace app {
 
 inline constexpr const char* certified_table_header =
     "# entry vp s s_lower a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1\n";
 
 struct certified_table_tp {
     std::vector<std::optional<frontier::row_tp>> rows;
-    std::vector<std::optional<certificate_tp>> certificates;
+    std::vector<std::optional<certify::certificate_tp>> certificates;
     bool complete = false;  // false: interrupted() said so before the end, or
     bool out_of_memory = false;  // the proofs ran out of memory (the bins proven are saved)
     std::int64_t bins = 0;  // occupied bins
     std::int64_t added = 0;  // of them, those the refinement filled
 };
 
-using certificates_tp = std::vector<std::optional<certificate_tp>>;
+using certificates_tp = std::vector<std::optional<certify::certificate_tp>>;
 
 // The ranks of an MPI job share the bins: each proves every ranks-th, and
 // `combine` (called on every rank, with its certificates and whether it was
@@ -55,7 +57,7 @@ struct certify_request_tp {
     double save_every_seconds = 300;
     // --proof: every bin's proof goes there as it ends (the file begins
     // with `description`); none if null.
-    proof_file_tp* proof = nullptr;
+    certify::proof_file_tp* proof = nullptr;
     std::string description;
     shared_bins_tp shared;
 };
@@ -70,4 +72,4 @@ certified_table_tp certified_table(const min_s_vps_tp& store, const certify_requ
 void write_certified_table(std::ostream& out, const certified_table_tp& table,
                            const certify_request_tp& request);
 
-}  // namespace certify
+}  // namespace app

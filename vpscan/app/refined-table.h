@@ -11,6 +11,8 @@
 
 class min_s_vps_tp;
 
+namespace app {
+
 // The store's rows refined; the progress lines ("vpscan: refining K bins on
 // T threads", then the time, the bins lowered and added, the passes, starts
 // and evaluations) on standard error. Nothing (and no second line) when
@@ -29,3 +31,5 @@ std::string added_note(std::int64_t added);
 // the header and the refined rows to standard output.
 void write_refined_table(const min_s_vps_tp& store, const std::vector<std::optional<frontier::row_tp>>& refined,
                          const std::string& description);
+
+}  // namespace app

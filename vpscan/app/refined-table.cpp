@@ -1,4 +1,4 @@
-#include "vpscan/frontier/refined-table.h"
+#include "vpscan/app/refined-table.h"
 
 #include "vpscan/frontier/refine.h"
 #include "vpscan/min-s-vps.h"
@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+
+namespace app {
 
 namespace {
 
@@ -62,3 +64,5 @@ void write_refined_table(const min_s_vps_tp& store, const std::vector<std::optio
     std::cout << table_header << std::flush;
     frontier::write_rows(std::cout, refined);
 }
+
+}  // namespace app

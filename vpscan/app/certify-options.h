@@ -3,15 +3,16 @@
 // such a checkpoint with the same EPS goes on from them).
 #pragma once
 
-#include "vpscan/certify/certified-table.h"
+#include "vpscan/app/certified-table.h"
 
 #include <optional>
 #include <string>
 
 class min_s_vps_tp;
-struct scan_options_tp;
 
-namespace certify {
+namespace app {
+
+struct scan_options_tp;
 
 // The certificates a --resume checkpoint holds for this EPS; read before the
 // scan, which writes the checkpoint anew when it ends.
@@ -32,7 +33,7 @@ struct certified_run_tp {
 // With `shared`, this process proves its share of the bins (only rank 0
 // saves the checkpoint and reports).
 certified_run_tp certified_run(const scan_options_tp& options, const min_s_vps_tp& store, const char* version,
-                               certificates_tp resumed, proof_file_tp* proof = nullptr,
+                               certificates_tp resumed, certify::proof_file_tp* proof = nullptr,
                                const std::string& description = {}, shared_bins_tp shared = {});
 
-}  // namespace certify
+}  // namespace app

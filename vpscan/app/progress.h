@@ -10,6 +10,8 @@
 #include <ostream>
 #include <string>
 
+namespace app {
+
 // One reading of a run's progress: seconds since its start, slices this run
 // has finished.
 struct progress_sample_tp {
@@ -79,3 +81,5 @@ private:
     std::deque<progress_sample_tp> samples_mb;  // this run's readings, a second apart at least
     bool line_open_mb = false;  // a terminal line waits to be ended
 };
+
+}  // namespace app

@@ -1,9 +1,11 @@
-#include "vpscan/cli/memory-need.h"
+#include "vpscan/app/memory-need.h"
 
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
+
+namespace app {
 
 std::uint64_t memory_need(const scan_options_tp& options, int n_threads)
 {
@@ -39,3 +41,5 @@ std::optional<std::string> memory_refusal(const scan_options_tp& options, int n_
                   static_cast<double>(*limit) / 1e9);
     return text;
 }
+
+}  // namespace app

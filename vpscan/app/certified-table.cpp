@@ -1,9 +1,9 @@
-#include "vpscan/certify/certified-table.h"
+#include "vpscan/app/certified-table.h"
 
 #include "vpscan/certify/certify-rows.h"
 #include "vpscan/certify/proof-file.h"
-#include "vpscan/certify/saved-certificates.h"
-#include "vpscan/frontier/refined-table.h"
+#include "vpscan/app/saved-certificates.h"
+#include "vpscan/app/refined-table.h"
 #include "vpscan/min-s-vps.h"
 
 #include <unistd.h>
@@ -21,7 +21,7 @@
 #include <new>
 #include <thread>
 
-namespace certify {
+namespace app {
 
 namespace {
 
@@ -48,7 +48,7 @@ std::string progress_line(std::int64_t done, std::int64_t bins, std::int64_t box
 // 50 ms, which stops them.
 class watcher_tp {
 public:
-    watcher_tp(const certify_request_tp& request, certify_progress_tp& progress, std::atomic<bool>& stop,
+    watcher_tp(const certify_request_tp& request, certify::certify_progress_tp& progress, std::atomic<bool>& stop,
                std::int64_t bins, std::function<void()> save)
         : request_mb(request), progress_mb(progress), stop_mb(stop), bins_mb(bins),
           terminal_mb(isatty(STDERR_FILENO) == 1), save_mb(std::move(save)), thread_mb([this] { watch(); })
@@ -98,7 +98,7 @@ private:
     }
 
     const certify_request_tp& request_mb;
-    certify_progress_tp& progress_mb;
+    certify::certify_progress_tp& progress_mb;
     std::atomic<bool>& stop_mb;
     std::int64_t bins_mb;
     bool terminal_mb;
@@ -117,15 +117,15 @@ struct tally_tp {
 tally_tp tally_of(const certified_table_tp& table)
 {
     tally_tp t;
-    for (const std::optional<certificate_tp>& c : table.certificates)
+    for (const std::optional<certify::certificate_tp>& c : table.certificates)
         if (c) {
             switch (c->outcome) {
-            case outcome_tp::certified: ++t.certified; break;
-            case outcome_tp::not_within: ++t.not_within; break;
-            case outcome_tp::out_of_time: ++t.out_of_time; break;
-            case outcome_tp::out_of_boxes: ++t.out_of_boxes; break;
-            case outcome_tp::refuted: ++t.refuted; break;
-            case outcome_tp::stopped: break;  // never kept
+            case certify::outcome_tp::certified: ++t.certified; break;
+            case certify::outcome_tp::not_within: ++t.not_within; break;
+            case certify::outcome_tp::out_of_time: ++t.out_of_time; break;
+            case certify::outcome_tp::out_of_boxes: ++t.out_of_boxes; break;
+            case certify::outcome_tp::refuted: ++t.refuted; break;
+            case certify::outcome_tp::stopped: break;  // never kept
             }
         }
     return t;
@@ -193,7 +193,7 @@ certified_table_tp certified_table(const min_s_vps_tp& store, const certify_requ
     std::cerr << '\n' << std::flush;
     table.bins = bins;
     table.added = added_bins(store, table.rows);
-    certify_progress_tp progress;
+    certify::certify_progress_tp progress;
     std::atomic<bool> stop{false};
     const auto start = clock_tp::now();
     // What has been proven so far, for the checkpoints: the resumed bins and
@@ -213,29 +213,29 @@ certified_table_tp certified_table(const min_s_vps_tp& store, const certify_requ
         }
         request.save(copy);
     };
-    const finished_tp finished = [&](std::size_t k, const certificate_tp& c) {
+    const certify::finished_tp finished = [&](std::size_t k, const certify::certificate_tp& c) {
         std::lock_guard<std::mutex> lock(proven_mutex);
         proven[k] = c;
         unsaved = true;
     };
     {
         const watcher_tp watcher(request, progress, stop, bins, request.save ? std::function<void()>(save) : nullptr);
-        const certify_settings_tp settings{request.epsilon,          request.boxes_per_bin,
+        const certify::certify_settings_tp settings{request.epsilon,          request.boxes_per_bin,
                                            request.n_threads,        store.vp_max_mb,
                                            request.seconds_per_bin,  request.shared.rank,
                                            request.shared.ranks};
-        proven_tp proven;
+        certify::proven_tp proven;
         if (request.proof) {
             std::vector<bool> occupied;
             for (std::size_t k = 0; k < table.rows.size(); ++k)
                 occupied.push_back(table.rows[k].has_value() && !(k < request.resumed.size() && request.resumed[k]));
             request.proof->begin(request.description, occupied);
-            proven = [&request](std::size_t k, const bin_claim_tp& claim, const certificate_tp& c,
-                                const bin_proof_tp& proof) { request.proof->add(k, claim, c, proof); };
+            proven = [&request](std::size_t k, const certify::bin_claim_tp& claim, const certify::certificate_tp& c,
+                                const certify::bin_proof_tp& proof) { request.proof->add(k, claim, c, proof); };
         }
         try {
             table.certificates =
-                certify_rows(table.rows, settings, &progress, &stop, request.resumed, finished, proven);
+                certify::certify_rows(table.rows, settings, &progress, &stop, request.resumed, finished, proven);
         } catch (const std::bad_alloc&) {
             // What was proven is kept: the checkpoint gets it below.
             table.out_of_memory = true;
@@ -294,4 +294,4 @@ void write_certified_table(std::ostream& out, const certified_table_tp& table,
             << std::flush;
 }
 
-}  // namespace certify
+}  // namespace app
