@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -62,15 +62,74 @@ double number_of(const std::string& text)
     return std::strtod(replaced(text, " ", "").c_str(), nullptr);
 }
 
+bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// The end of the number that starts at `at` (at itself where none does): a
+// power of ten (10^12), or digits grouped by blanks (1 000 000) with a
+// fraction and an exponent (1e-15).
+std::size_t number_end(const std::string& text, std::size_t at)
+{
+    const auto digits = [&text](std::size_t from) {
+        while (from < text.size() && is_digit(text[from]))
+            ++from;
+        return from;
+    };
+    if (at >= text.size() || !is_digit(text[at]))
+        return at;
+    if (text.compare(at, 3, "10^") == 0 && at + 3 < text.size() && is_digit(text[at + 3]))
+        return digits(at + 3);
+    std::size_t end = digits(at);
+    while (end + 4 <= text.size() && text[end] == ' ' && digits(end + 1) == end + 4)
+        end += 4;
+    if (end + 1 < text.size() && text[end] == '.' && is_digit(text[end + 1]))
+        end = digits(end + 1);
+    const std::size_t sign = end + 1 < text.size() && text[end] == 'e' && text[end + 1] == '-' ? 1 : 0;
+    if (end + 1 + sign < text.size() && text[end] == 'e' && is_digit(text[end + 1 + sign]))
+        end = digits(end + 1 + sign);
+    return end;
+}
+
+std::size_t blanks_end(const std::string& text, std::size_t at)
+{
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    return at;
+}
+
 // The first "LOW to HIGH" of a text.
 std::optional<std::pair<double, double>> first_range(const std::string& text)
 {
-    static const std::string number = R"((10\^\d+|\d+(?: \d{3})*(?:\.\d+)?(?:e-?\d+)?))";
-    static const std::regex range(number + R"(\s+to\s+)" + number);
-    std::smatch match;
-    if (!std::regex_search(text, match, range))
-        return std::nullopt;
-    return std::pair{number_of(match[1]), number_of(match[2])};
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::size_t low_end = number_end(text, at);
+        if (low_end == at)
+            continue;
+        const std::size_t to = blanks_end(text, low_end);
+        if (to == low_end || text.compare(to, 2, "to") != 0)
+            continue;
+        const std::size_t high = blanks_end(text, to + 2);
+        const std::size_t high_end = number_end(text, high);
+        if (high == to + 2 || high_end == high)
+            continue;
+        return std::pair{number_of(text.substr(at, low_end - at)), number_of(text.substr(high, high_end - high))};
+    }
+    return std::nullopt;
+}
+
+// The first "PREFIX--name" of a text, its name; empty where there is none.
+std::string first_option(const std::string& text, const std::string& prefix, std::size_t* where = nullptr)
+{
+    for (std::size_t at = text.find(prefix + "--"); at != std::string::npos; at = text.find(prefix + "--", at + 1)) {
+        const std::size_t begin = at + prefix.size();
+        std::size_t end = begin + 2;
+        if (end >= text.size() || !std::islower(static_cast<unsigned char>(text[end])))
+            continue;
+        while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+            ++end;
+        if (where)
+            *where = at;
+        return text.substr(begin, end - begin);
+    }
+    return "";
 }
 
 using entries_tp = std::map<std::string, std::string>;
@@ -81,15 +140,13 @@ entries_tp man_entries(const std::string& man)
 {
     entries_tp entries;
     const std::string options = replaced(section(man, ".SH OPTIONS", ".SH "), "\\-", "-");
-    static const std::regex name(R"(--[a-z][a-z-]*)");
     std::size_t at = options.find(".TP\n");
     while (at != std::string::npos) {
         const std::size_t next = options.find("\n.TP\n", at);
         const std::string entry = options.substr(at + 4, next == std::string::npos ? next : next + 1 - at - 4);
-        std::smatch match;
-        const std::string first_line = entry.substr(0, entry.find('\n'));
-        if (std::regex_search(first_line, match, name))
-            entries.emplace(match[0], entry);
+        const std::string name = first_option(entry.substr(0, entry.find('\n')), "");
+        if (!name.empty())
+            entries.emplace(name, entry);
         at = next == std::string::npos ? next : next + 1;
     }
     return entries;
@@ -102,14 +159,22 @@ entries_tp readme_entries(const std::string& readme)
 {
     entries_tp entries;
     const std::string options = section(readme, "## Options", "## ");
-    static const std::regex item(R"((^|\n)- ([^\n]*(\n  [^\n]*)*))");
-    static const std::regex name(R"(`(--[a-z][a-z-]*))");
-    for (std::sregex_iterator i(options.begin(), options.end(), item), end; i != end; ++i) {
-        const std::string text = (*i)[2];
+    std::vector<std::string> items;
+    std::istringstream lines(options);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("- ", 0) == 0)
+            items.push_back(line.substr(2));
+        else if (line.rfind("  ", 0) == 0 && !items.empty())
+            items.back() += "\n" + line;
+        else
+            items.emplace_back();  // a line of another kind ends the item
+    }
+    for (const std::string& text : items) {
         const std::string head = text.substr(0, text.find(':'));
         std::vector<std::pair<std::string, std::size_t>> named;
-        for (std::sregex_iterator n(head.begin(), head.end(), name); n != end; ++n)
-            named.emplace_back((*n)[1], static_cast<std::size_t>(n->position(0)));
+        std::size_t from = 0, at = 0;
+        for (std::string name; !(name = first_option(head.substr(from), "`", &at)).empty(); from += at + 1)
+            named.emplace_back(name, from + at);
         for (std::size_t k = 0; k < named.size(); ++k) {
             const std::size_t to = k + 1 < named.size() ? named[k + 1].second : text.size();
             entries.emplace(named[k].first, text.substr(named[k].second, to - named[k].second));
