@@ -11,9 +11,6 @@ namespace model {
 
 namespace {
 using ld = long double;
-
-// The argument of a library function, rounded to double as the FPU takes it.
-ld as_double(ld v) { return static_cast<double>(v); }
 }  // namespace
 
 double ratio(std::int32_t i, std::int32_t i_max)

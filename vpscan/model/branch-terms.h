@@ -18,6 +18,10 @@ namespace model {
 // divides by 3.
 inline constexpr double one_third = 0.3333333333333333;
 
+// The argument of a library function (sqrtl, logl), rounded to double as
+// the FPU takes it; the result stays extended.
+inline long double as_double(long double v) { return static_cast<double>(v); }
+
 // i / i_max, the quotient rounded once to double: the amplitudes and
 // parameters exactly as the record stores them.
 double ratio(std::int32_t i, std::int32_t i_max);

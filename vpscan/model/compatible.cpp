@@ -11,9 +11,6 @@ namespace model::compatible {
 
 namespace {
 using ld = long double;
-
-// The argument of a library function, rounded to double as the FPU takes it.
-ld as_double(ld v) { return static_cast<double>(v); }
 }  // namespace
 
 double P(P_rule_tp rule, double x, double y, double z)
