@@ -3,6 +3,8 @@
 // boxes and boxes a second.
 // usage: certify-bench BINS EPS SECONDS BIN...   (BIN "all": every bin, on THREADS
 //        from the environment, default 2)
+//        certify-bench boxes BINS EPS BOXES BIN... (the same with a budget of BOXES boxes a
+//        bin; "all" also prints each bin not certified with its bound and boxes)
 //        certify-bench by-eps BINS BOXES BIN...  (each bin to 1e-4, 1e-8 and 1e-12 within
 //        BOXES boxes, with the second-order leaves and, side by side, with the first-order
 //        bounds alone (the claim without its refined point): outcome, boxes and seconds of
@@ -112,16 +114,31 @@ int main(int argc, char** argv)
             bins.push_back(static_cast<std::size_t>(std::atoi(argv[i])));
         return by_eps(std::atoi(argv[2]), std::atoll(argv[3]), bins);
     }
+    // "boxes BINS EPS BOXES BIN...": a budget in boxes; else one in seconds.
+    const bool in_boxes = argc >= 2 && std::string(argv[1]) == "boxes";
+    if (in_boxes) {
+        --argc;
+        ++argv;
+    }
     if (argc < 5) {
-        std::fprintf(stderr, "usage: certify-bench BINS EPS SECONDS BIN...\n");
+        std::fprintf(stderr, "usage: certify-bench BINS EPS SECONDS BIN...\n"
+                             "       certify-bench boxes BINS EPS BOXES BIN...\n");
         return 2;
     }
     const int n_bins = std::atoi(argv[1]);
-    const double epsilon = std::atof(argv[2]), seconds = std::atof(argv[3]);
+    const double epsilon = std::atof(argv[2]);
     const rows_tp rows = refined_rows(100, n_bins);
+    const auto settings_on = [&](int n_threads) {
+        certify::certify_settings_tp settings{epsilon, 0, n_threads, 1};
+        if (in_boxes)
+            settings.boxes_per_bin = std::atoll(argv[3]);
+        else
+            settings.seconds_per_bin = std::atof(argv[3]);
+        return settings;
+    };
     if (std::string(argv[4]) == "all") {
         const char* threads_text = std::getenv("THREADS");
-        certify::certify_settings_tp settings{epsilon, 0, threads_text ? std::atoi(threads_text) : 2, 1, seconds};
+        const certify::certify_settings_tp settings = settings_on(threads_text ? std::atoi(threads_text) : 2);
         certify::certify_progress_tp progress;
         const auto start = std::chrono::steady_clock::now();
         const auto certificates = certify::certify_rows(rows, settings, &progress);
@@ -135,7 +152,9 @@ int main(int argc, char** argv)
             const double gap = rows[k]->s - certificates[k]->s_lower;
             certified += certificates[k]->outcome == certify::outcome_tp::certified;
             if (certificates[k]->outcome != certify::outcome_tp::certified)
-                std::printf("bin %zu vp %.6g: %s, gap %.2e\n", k, rows[k]->vp, outcome_name(certificates[k]->outcome), gap);
+                std::printf("bin %zu vp %.6g: %s, s_lower %.9g, gap %.2e, %lld boxes\n", k, rows[k]->vp,
+                            outcome_name(certificates[k]->outcome), certificates[k]->s_lower, gap,
+                            static_cast<long long>(certificates[k]->boxes));
             worst_gap = std::max(worst_gap, gap);
         }
         std::printf("%d bins, %d certified to %g, largest gap %.2e; %lld boxes in %.1f s on %d threads\n", bins,
@@ -149,7 +168,7 @@ int main(int argc, char** argv)
             continue;
         rows_tp one(rows.size());
         one[k] = rows[k];
-        certify::certify_settings_tp settings{epsilon, 0, 1, 1, seconds};
+        const certify::certify_settings_tp settings = settings_on(1);
         certify::certify_progress_tp progress;
         const auto start = std::chrono::steady_clock::now();
         const auto certificates = certify::certify_rows(one, settings, &progress);
@@ -160,5 +179,6 @@ int main(int argc, char** argv)
                     k, rows[k]->vp, rows[k]->s, outcome_name(c.outcome), c.s_lower, rows[k]->s - c.s_lower,
                     static_cast<long long>(c.boxes), took.count(), c.boxes / took.count(),
                     certify::multiplier_of(*rows[k]));
+        std::fflush(stdout);
     }
 }

@@ -2,6 +2,7 @@
 // the bifurcation near vp = 0.01546, the top bin where the surface
 // flattens), tried against MPFR near each bin's optimum and at random; and
 // claims that are false (an upper bound above the least s by 10 EPS) refuted.
+#include "vpscan/app/saved-certificates.h"
 #include "vpscan/certify/certify-rows.h"
 #include "vpscan/model/reduced-problem.h"
 #include "vpscan/frontier/refine.h"
@@ -139,9 +140,12 @@ TEST(certified_bins, the_top_bin_out_of_boxes_keeps_a_true_bound)
     EXPECT_TRUE(std::isfinite(c.s_lower));
 }
 
-// The budget counts boxes: a proof that needs N boxes is certified under a
-// limit of N and of more, alike to the bit, and cut at exactly N - 1 under
-// N - 1; a cut proof is the same on every run; the clock plays no part.
+// The budget counts boxes: a walk to EPS that needs N boxes is certified
+// under the least limit whose share for the walk is N, and under more,
+// alike to the bit. One box short, the walk is cut with one box open and the
+// ladder's stage to EPS finishes the very same tree: the same bound. A cut
+// proof is the same on every run, and one out of boxes has spent them all;
+// the clock plays no part.
 TEST(certified_bins, the_box_budget_gives_the_same_outcome_on_every_run)
 {
     const std::size_t k = 0;
@@ -149,21 +153,85 @@ TEST(certified_bins, the_box_budget_gives_the_same_outcome_on_every_run)
     const certify::certificate_tp free = certificate_of(k, U, 0);
     ASSERT_EQ(free.outcome, certify::outcome_tp::certified);
     const std::int64_t needed = free.boxes;
-    const certify::certificate_tp exact = certificate_of(k, U, needed);
-    EXPECT_EQ(exact.outcome, certify::outcome_tp::certified);
-    EXPECT_EQ(exact.boxes, needed);
-    EXPECT_EQ(exact.s_lower, free.s_lower);
-    const certify::certificate_tp short_by_one = certificate_of(k, U, needed - 1);
-    EXPECT_EQ(short_by_one.outcome, certify::outcome_tp::out_of_boxes);
-    EXPECT_EQ(short_by_one.boxes, needed - 1);
-    EXPECT_LE(short_by_one.s_lower, free.s_lower);
-    for (const std::int64_t limit : {std::int64_t{1}, std::int64_t{1000}, needed / 3}) {
+    std::int64_t least = needed;
+    while (certify::boxes_to_epsilon(least) < needed)
+        ++least;
+    for (const std::int64_t limit : {least, 2 * least}) {
+        const certify::certificate_tp exact = certificate_of(k, U, limit);
+        EXPECT_EQ(exact.outcome, certify::outcome_tp::certified) << limit;
+        EXPECT_EQ(exact.boxes, needed) << limit;
+        EXPECT_EQ(exact.s_lower, free.s_lower) << limit;
+    }
+    const certify::certificate_tp short_by_one = certificate_of(k, U, least - 1);
+    EXPECT_EQ(short_by_one.outcome, certify::outcome_tp::certified);
+    EXPECT_GE(short_by_one.boxes, needed - 1);
+    EXPECT_LE(short_by_one.boxes, least - 1);
+    EXPECT_EQ(short_by_one.s_lower, free.s_lower);
+    for (const std::int64_t limit : {std::int64_t{1}, std::int64_t{1000}, needed / 2, needed * 11 / 10}) {
         const certify::certificate_tp a = certificate_of(k, U, limit), b = certificate_of(k, U, limit);
         EXPECT_EQ(a.outcome, certify::outcome_tp::out_of_boxes) << limit;
         EXPECT_EQ(a.boxes, limit);
+        EXPECT_LE(a.s_lower, free.s_lower) << limit;
         EXPECT_EQ(a.s_lower, b.s_lower) << limit;
         EXPECT_EQ(a.boxes, b.boxes) << limit;
     }
+}
+
+// A bin out of boxes reports the bound it proved: its walk to EPS, cut at
+// its share, leaves large unexplored halves whose own bounds are about -3
+// (s* over a quarter of the domain), and the ladder over them to coarser
+// gaps, from 1e-2 down, proves the bin to within the last gap it finished.
+// Bin 0 to 1e-4: with 0.8 of the boxes its walk needs, the stage to 1e-2
+// finishes; with 1.1 of them, that to 1e-3.
+TEST(certified_bins, a_bin_out_of_boxes_keeps_the_bound_of_its_ladder)
+{
+    const std::size_t k = 0;
+    const double U = refined_rows()[k]->s;
+    const std::int64_t needed = certificate_of(k, U, 0).boxes;
+    const struct {
+        std::int64_t limit;
+        double gap;
+    } cases[] = {{needed * 8 / 10, 1e-2}, {needed * 11 / 10, 1e-3}};
+    for (const auto& c : cases) {
+        const certify::certificate_tp cut = certificate_of(k, U, c.limit);
+        EXPECT_EQ(cut.outcome, certify::outcome_tp::out_of_boxes) << c.limit;
+        EXPECT_GE(cut.s_lower, U - c.gap) << c.limit;
+        EXPECT_LE(cut.s_lower, U - epsilon) << c.limit;
+    }
+}
+
+// A checkpoint's certificates are taken on resuming only where the new
+// budget gives them alike: a walk to EPS that ended within its share, under
+// any limit whose share holds it; a bin whose walk used its share and went
+// on with the ladder (certified by it, or out of boxes), only under the
+// limit it had.
+TEST(certified_bins, saved_certificates_hold_under_the_budgets_that_give_them)
+{
+    run::checkpoint_tp checkpoint;
+    checkpoint.n_bins = 4;
+    checkpoint.certified_epsilon = 1e-2;
+    checkpoint.settings.certify = "1e-2";
+    checkpoint.settings.certify_boxes = 100000;  // the walk's share 80000
+    checkpoint.certificates = {{0, "certified", 0.03, 75157},
+                               {1, "certified", 0.02, 84490},
+                               {2, "out-of-boxes", -0.08, 100000},
+                               {3, "refuted", 0.01, 500}};
+    const struct {
+        std::int64_t limit;
+        std::vector<bool> held;
+    } cases[] = {
+        {100000, {true, true, true, true}}, {95000, {true, false, false, true}},
+        {75000, {false, false, false, true}}, {200000, {true, false, false, true}},
+        {0, {true, false, false, true}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::optional<certify::certificate_tp>> held =
+            app::certificates_in(checkpoint, 1e-2, c.limit);
+        ASSERT_EQ(held.size(), 4u);
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(held[k].has_value(), c.held[k]) << "limit " << c.limit << ", bin " << k;
+    }
+    EXPECT_TRUE(app::certificates_in(checkpoint, 1e-3, 100000).empty());
 }
 
 // To the last digits: the second-order leaves prove EPS = 1e-12 with hardly

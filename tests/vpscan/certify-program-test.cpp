@@ -78,7 +78,7 @@ TEST(certify_program, certified_table_of_a_small_grid)
     std::getline(in, header);
     EXPECT_EQ(comment, std::string("# vpscan ") + QAVRIN_VERSION
                            + ", 30 steps, 4 bins, accurate arithmetic, vp up to 0.03, refined, certified to 1e-4"
-                             " in at most 4000000 boxes a bin");
+                             " in at most 5000000 boxes a bin");
     EXPECT_EQ(header, "# entry vp s s_lower a_0 a_1 b_0 b_1 beta_0 beta_1 gamma_0 gamma_1");
     const auto r = data_lines(refined.out), c = data_lines(one.out);
     ASSERT_EQ(r.size(), c.size());
@@ -92,7 +92,7 @@ TEST(certify_program, certified_table_of_a_small_grid)
         EXPECT_LE(s_lower, s);
         EXPECT_LE(s - s_lower, 1e-4) << "bin " << c[i][0];
     }
-    EXPECT_NE(one.err.find("vpscan: certifying 4 bins to 1e-4 on 1 thread, at most 4000000 boxes a bin\n"), std::string::npos)
+    EXPECT_NE(one.err.find("vpscan: certifying 4 bins to 1e-4 on 1 thread, at most 5000000 boxes a bin\n"), std::string::npos)
         << one.err;
     EXPECT_NE(one.err.find("vpscan: certified 4 bins in "), std::string::npos) << one.err;
     const std::string path = ::testing::TempDir() + "certified.txt";

@@ -84,6 +84,22 @@ void walk(const certify::bin_proof_tp& proof, certify::box_tp box, walk_tp& w)
     }
 }
 
+// The tree walked whole: well formed, no node after its end, and its leaves'
+// volumes adding up to the domain's.
+walk_tp walked(const certify::bin_proof_tp& proof)
+{
+    walk_tp w;
+    walk(proof, certify::whole_domain(), w);
+    EXPECT_TRUE(w.well_formed);
+    EXPECT_EQ(w.next, proof.nodes.size()) << "nodes after the tree's end";
+    double total = 0;
+    for (const double v : w.volume)
+        total += v;
+    const double side = certify::whole_domain()[0].hi;
+    EXPECT_NEAR(total, side * side * side * side, 1e-12);
+    return w;
+}
+
 TEST(recorded_proof, partitions_the_domain_and_holds_the_certificate)
 {
     for (const std::size_t k : {0, 40}) {
@@ -93,17 +109,9 @@ TEST(recorded_proof, partitions_the_domain_and_holds_the_certificate)
         ASSERT_EQ(c.outcome, certify::outcome_tp::certified) << "bin " << k;
         EXPECT_EQ(c.s_lower, plain.s_lower);
         EXPECT_EQ(c.boxes, plain.boxes);
-        walk_tp w;
-        walk(proof, certify::whole_domain(), w);
-        EXPECT_TRUE(w.well_formed);
-        EXPECT_EQ(w.next, proof.nodes.size()) << "nodes after the tree's end";
+        const walk_tp w = walked(proof);
         // Every box evaluated is a node; the root and each split's halves.
         EXPECT_EQ(static_cast<std::int64_t>(proof.nodes.size()), c.boxes);
-        double total = 0;
-        for (const double v : w.volume)
-            total += v;
-        const double side = certify::whole_domain()[0].hi;
-        EXPECT_NEAR(total, side * side * side * side, 1e-12);
         EXPECT_EQ(w.volume[static_cast<int>(certify::leaf_reason_tp::open)], 0);
         EXPECT_GT(w.volume[static_cast<int>(certify::leaf_reason_tp::symmetry)], 0);
         // The least dropped bound is the certificate's, never capped at U.
@@ -120,12 +128,33 @@ TEST(recorded_proof, out_of_time_leaves_open_boxes)
     certify::bin_proof_tp proof;
     const certify::certificate_tp c = certify::certify_bin(claim_of(83), budget_of(0.05), &proof);
     ASSERT_EQ(c.outcome, certify::outcome_tp::out_of_time);
-    walk_tp w;
-    walk(proof, certify::whole_domain(), w);
-    EXPECT_TRUE(w.well_formed);
-    EXPECT_EQ(w.next, proof.nodes.size());
+    const walk_tp w = walked(proof);
     EXPECT_GT(w.volume[static_cast<int>(certify::leaf_reason_tp::open)], 0);
     EXPECT_EQ(w.least_bound, c.s_lower);
+}
+
+// Out of boxes, the ladder's finished stage stands in place of the walk's
+// open halves: the tree still partitions the domain, has no open leaf, and
+// its least bound is the certificate's, the stage's gap below U at most.
+// Bin 0 to 1e-3 with the boxes its walk needs: its share, four fifths of
+// them, cuts the walk, and the rest finishes the stage to 1e-2.
+TEST(recorded_proof, out_of_boxes_holds_the_ladders_stage)
+{
+    const std::size_t k = 0;
+    certify::budget_tp unlimited;
+    const std::int64_t needed = certify::certify_bin(claim_of(k), unlimited).boxes;
+    certify::budget_tp budget;
+    budget.box_limit = needed;
+    certify::bin_proof_tp proof;
+    const certify::certificate_tp plain = certify::certify_bin(claim_of(k), budget);
+    const certify::certificate_tp c = certify::certify_bin(claim_of(k), budget, &proof);
+    ASSERT_EQ(c.outcome, certify::outcome_tp::out_of_boxes);
+    EXPECT_EQ(c.s_lower, plain.s_lower);
+    EXPECT_EQ(c.boxes, plain.boxes);
+    const walk_tp w = walked(proof);
+    EXPECT_EQ(w.volume[static_cast<int>(certify::leaf_reason_tp::open)], 0);
+    EXPECT_EQ(w.least_bound, c.s_lower);
+    EXPECT_GE(c.s_lower, claim_of(k).s_upper - 1e-2);
 }
 
 }  // namespace

@@ -154,10 +154,11 @@ TEST(resume_program, a_new_budget_goes_on_with_the_bins_that_ran_out)
               std::string::npos)
         << resumed.err;
     // Now three bins are proven, one cut at 100000 boxes: a smaller budget
-    // proves that one and those that needed more again.
-    const run_program::result_tp smaller = run_program::run(vpscan + " --certify-boxes 90000 --resume " + run_program::quoted(cp));
+    // proves that one again, and those whose walk needed more than its share
+    // (four fifths) or went on with the ladder over what it left open.
+    const run_program::result_tp smaller = run_program::run(vpscan + " --certify-boxes 95000 --resume " + run_program::quoted(cp));
     EXPECT_EQ(smaller.status, 0) << smaller.err;
-    EXPECT_EQ(smaller.out, run_program::run(vpscan + certified + " --certify-boxes 90000").out);
+    EXPECT_EQ(smaller.out, run_program::run(vpscan + certified + " --certify-boxes 95000").out);
     EXPECT_NE(smaller.err.find("proven before, from the checkpoint)"), std::string::npos) << smaller.err;
     std::filesystem::remove_all(folder);
 }

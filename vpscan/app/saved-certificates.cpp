@@ -34,20 +34,27 @@ std::optional<certify::outcome_tp> outcome_of(const std::string& word)
     return std::nullopt;
 }
 
-// Whether a saved certificate is the one this budget gives: a proof that
-// ended within the limit ends alike under it, one cut by the limit only
-// under the same limit, one cut by the clock never for sure.
-bool holds_under(const certify::certificate_tp& c, std::int64_t box_limit)
+// Whether a saved certificate is the one this budget gives. A walk to EPS
+// that ended within its share of the limit ends alike under any limit whose
+// share is as large. A bin whose walk used its whole share went on with the
+// ladder of gaps over what it left open, whatever the ladder reached (the
+// gap, EPS, or out of boxes): that holds only under the limit it had, the
+// checkpoint's (0: not known). One cut by the clock never for sure.
+bool holds_under(const certify::certificate_tp& c, std::int64_t saved_limit, std::int64_t box_limit)
 {
     switch (c.outcome) {
-    case certify::outcome_tp::out_of_boxes: return c.boxes == box_limit;
     case certify::outcome_tp::out_of_time:
     case certify::outcome_tp::stopped: return false;
+    case certify::outcome_tp::out_of_boxes:
     case certify::outcome_tp::certified:
     case certify::outcome_tp::not_within:
     case certify::outcome_tp::refuted: break;
     }
-    return box_limit == 0 || c.boxes <= box_limit;
+    const bool laddered = c.outcome == certify::outcome_tp::out_of_boxes
+                          || (saved_limit > 0 && c.boxes >= certify::boxes_to_epsilon(saved_limit));
+    if (laddered)
+        return saved_limit > 0 && saved_limit == box_limit;
+    return box_limit == 0 || c.boxes <= certify::boxes_to_epsilon(box_limit);
 }
 
 }  // namespace
@@ -59,8 +66,9 @@ std::vector<std::optional<certify::certificate_tp>> certificates_in(const run::c
         return {};
     std::vector<std::optional<certify::certificate_tp>> certificates =
         from_saved_form(checkpoint.certificates, static_cast<std::size_t>(checkpoint.n_bins));
+    const std::int64_t saved_limit = checkpoint.has_settings ? checkpoint.settings.certify_boxes : 0;
     for (std::optional<certify::certificate_tp>& c : certificates)
-        if (c && !holds_under(*c, box_limit))
+        if (c && !holds_under(*c, saved_limit, box_limit))
             c.reset();
     return certificates;
 }

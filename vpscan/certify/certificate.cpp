@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace certify {
@@ -100,11 +101,9 @@ class search_tp {
 public:
     explicit search_tp(const bin_claim_tp& claim) : claim_mb(claim)
     {
-        // Dropping needs bound >= U - EPS exactly: the threshold rounded up;
-        // refuting needs s < U - EPS exactly: rounded down.
-        const double difference = claim.s_upper - claim.epsilon;
-        drop_at_mb = next_up(difference);
-        refute_below_mb = next_down(difference);
+        // Refuting needs s < U - EPS exactly: the threshold rounded down
+        // (dropping rounds it up, drop_at).
+        refute_below_mb = next_down(claim.s_upper - claim.epsilon);
         outer_low_mb = next_down(static_cast<double>(claim.vp_low - bin_margin));
         outer_high_mb = next_up(static_cast<double>(claim.vp_high + bin_margin));
         inner_low_mb = next_up(static_cast<double>(claim.vp_low + bin_margin));
@@ -234,7 +233,9 @@ public:
         return result;
     }
 
-    bool drops(double bound) const { return bound >= drop_at_mb; }
+    // The least bound that drops a box at the given gap below U: U - gap
+    // rounded up, so that a dropped box's bound is at least U - gap exactly.
+    double drop_at(double gap) const { return next_up(claim_mb.s_upper - gap); }
 
 private:
     // s* and vp do not change under two maps of the angles: the branches
@@ -263,7 +264,7 @@ private:
     bin_claim_tp claim_mb;
     std::optional<convexity_tp> convexity_mb;
     double chord_lambda_mb = 0;
-    double drop_at_mb, refute_below_mb;
+    double refute_below_mb;
     double outer_low_mb, outer_high_mb, inner_low_mb, inner_high_mb;
 };
 
@@ -272,28 +273,22 @@ private:
 // and are appended as they are met. Nothing is kept without a proof to fill.
 class recorder_tp {
 public:
-    explicit recorder_tp(bin_proof_tp* proof) : proof_mb(proof)
-    {
-        if (proof_mb)
-            proof_mb->nodes.clear();
-    }
-
-    bool recording() const { return proof_mb != nullptr; }
+    explicit recorder_tp(std::vector<proof_node_tp>* nodes) : nodes_mb(nodes) {}
 
     void leaf(leaf_reason_tp reason, double bound = 0, double lambda = 0)
     {
-        if (!proof_mb)
+        if (!nodes_mb)
             return;
         proof_node_tp n;
         n.reason = reason;
         n.bound = bound;
         n.lambda = lambda;
-        proof_mb->nodes.push_back(n);
+        nodes_mb->push_back(n);
     }
 
     void convex_leaf(double bound, const convexity_tp& convexity, const point_tp& at)
     {
-        if (!proof_mb)
+        if (!nodes_mb)
             return;
         proof_node_tp n;
         n.reason = leaf_reason_tp::convex;
@@ -301,101 +296,102 @@ public:
         n.lambda = convexity.lambda();
         n.mu = convexity.mu();
         n.x0 = at;
-        proof_mb->nodes.push_back(n);
+        nodes_mb->push_back(n);
     }
 
     void split(std::size_t angle, double at)
     {
-        if (!proof_mb)
+        if (!nodes_mb)
             return;
         proof_node_tp n;
         n.split = true;
         n.angle = static_cast<std::uint8_t>(angle);
         n.at = at;
-        proof_mb->nodes.push_back(n);
+        nodes_mb->push_back(n);
     }
 
 private:
-    bin_proof_tp* proof_mb;
+    std::vector<proof_node_tp>* nodes_mb;
 };
 
-}  // namespace
+// How a walk ended.
+enum class end_tp { finished, out_of_boxes, out_of_time, stopped, refuted };
 
-// Depth first: a box is dropped (a leaf) when its vp misses the bin or a
-// bound reaches U - EPS, else halved, its first half searched before its
-// second. The stack holds at most one box a level (the second halves still
-// to search, and the box in hand): depth x a few hundred bytes, whatever the
-// budget. The budget counts boxes evaluated, so a bin's outcome is the same
-// on every machine and thread count.
-certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget, bin_proof_tp* proof)
-{
-    const search_tp search(claim);
-    recorder_tp recorder(proof);
+// The bin's budget as its walks spend it: the boxes are counted over all of
+// them; the clock and the stop flag are looked at every few hundred boxes.
+class spending_tp {
+public:
+    explicit spending_tp(const budget_tp& budget) : budget_mb(budget) {}
+
+    // Before each box: none when the walk may evaluate it under `limit`
+    // (0: none), else why not.
+    std::optional<end_tp> before_box(std::int64_t limit)
+    {
+        if (limit > 0 && boxes_mb >= limit) {
+            report();
+            return end_tp::out_of_boxes;
+        }
+        if (++unreported_mb == boxes_between_looks) {
+            report();
+            if (budget_mb.stop && budget_mb.stop->load(std::memory_order_relaxed))
+                return end_tp::stopped;
+            if (budget_mb.deadline && std::chrono::steady_clock::now() >= *budget_mb.deadline)
+                return end_tp::out_of_time;
+        }
+        ++boxes_mb;
+        return std::nullopt;
+    }
+
+    void report()
+    {
+        if (budget_mb.boxes_done)
+            budget_mb.boxes_done->fetch_add(unreported_mb, std::memory_order_relaxed);
+        unreported_mb = 0;
+    }
+
+    std::int64_t boxes() const { return boxes_mb; }
+
+private:
+    const budget_tp& budget_mb;
+    std::int64_t boxes_mb = 0;
+    std::int64_t unreported_mb = 0;
+};
+
+// One depth-first walk: the boxes still to search, the next on top, and the
+// least bound of those it dropped.
+struct walk_tp {
     std::vector<stacked_box_tp> open;
-    open.push_back({whole_domain(), end_values_of(whole_domain()), -infinity, 0, false});
     double least_dropped = infinity;
-    certificate_tp result{0, outcome_tp::certified, 0};
-    const auto finish = [&](outcome_tp outcome) {
-        double lower = least_dropped;
-        // The boxes not searched: open leaves, in preorder (the stack's top
-        // is the next box of the walk). Each takes its own first-order bound
-        // if better than its ancestor's (a few hundred evaluations at most,
-        // outside the budget): the walk's unexplored halves are large.
-        for (auto o = open.rbegin(); o != open.rend(); ++o) {
-            box_sin_cos_tp unused;
-            const evaluation_tp e = outcome == outcome_tp::refuted ? evaluation_tp{}
-                                                                   : search.evaluate(o->box, o->ends, unused);
-            if (e.outside_bin) {
-                recorder.leaf(e.symmetry ? leaf_reason_tp::symmetry : leaf_reason_tp::vp_outside);
-                continue;
-            }
-            if (e.bound > o->bound) {
-                o->bound = e.bound;
-                o->lambda = e.lambda;
-            }
-            lower = std::min(lower, o->bound);
-            recorder.leaf(leaf_reason_tp::open, o->bound, o->lambda);
-        }
-        // No bound is capped at U: a lower bound above U, which a point of
-        // the bin attains, is a fault of the enclosures, and shows.
-        result.s_lower = lower;
-        result.outcome = outcome;
-        return result;
-    };
-    std::int64_t unreported = 0;
-    const auto report = [&] {
-        if (budget.boxes_done)
-            budget.boxes_done->fetch_add(unreported, std::memory_order_relaxed);
-        unreported = 0;
-    };
-    const auto drop = [&](double bound) { least_dropped = std::min(least_dropped, bound); };
+};
+
+// Walks w.open depth first until it is empty or the budget ends the walk
+// (the box in hand then stays open, untouched): a box is dropped (a leaf)
+// when its vp misses the bin or a bound reaches drop_at, else halved, its
+// first half searched before its second. The stack holds at most one box a
+// level (the second halves still to search, and the box in hand): depth x a
+// few hundred bytes, whatever the budget. Only a walk that is `refuting`
+// ends at a centre of the bin whose s is below U - EPS.
+end_tp walk(const search_tp& search, double drop_at, bool refuting, std::int64_t limit, spending_tp& spending,
+            walk_tp& w, recorder_tp& recorder)
+{
+    std::vector<stacked_box_tp>& open = w.open;
+    const auto drop = [&](double bound) { w.least_dropped = std::min(w.least_dropped, bound); };
     while (!open.empty()) {
-        if (budget.box_limit > 0 && result.boxes >= budget.box_limit) {
-            report();
-            return finish(outcome_tp::out_of_boxes);
-        }
-        if (++unreported == boxes_between_looks) {
-            report();
-            if (budget.stop && budget.stop->load(std::memory_order_relaxed))
-                return finish(outcome_tp::stopped);
-            if (budget.deadline && std::chrono::steady_clock::now() >= *budget.deadline)
-                return finish(outcome_tp::out_of_time);
-        }
+        if (const std::optional<end_tp> end = spending.before_box(limit))
+            return *end;
         stacked_box_tp current = open.back();
         open.pop_back();
-        ++result.boxes;
         box_sin_cos_tp at_centre;
         const evaluation_tp e = search.evaluate(current.box, current.ends, at_centre);
         if (e.outside_bin) {
             recorder.leaf(e.symmetry ? leaf_reason_tp::symmetry : leaf_reason_tp::vp_outside);
             continue;
         }
-        if (e.refutes) {
+        if (refuting && e.refutes) {
             open.push_back(current);  // the proof ends with it open
-            report();
-            return finish(outcome_tp::refuted);
+            return end_tp::refuted;
         }
-        if (search.drops(e.bound)) {
+        if (e.bound >= drop_at) {
             recorder.leaf(leaf_reason_tp::bound, e.bound, e.lambda);
             drop(e.bound);
             continue;
@@ -405,7 +401,7 @@ certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget, b
             current.convex = current.convex || search.convexity()->convex_over(e.ranges, e.vp);
             if (current.convex) {
                 t = search.tangent(current.box);
-                if (search.drops(t.bound)) {
+                if (t.bound >= drop_at) {
                     recorder.convex_leaf(t.bound, *search.convexity(), t.at);
                     drop(t.bound);
                     continue;
@@ -450,8 +446,137 @@ certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget, b
         open.push_back(upper_half);
         open.push_back(lower_half);
     }
-    report();
-    return finish(search.drops(least_dropped) ? outcome_tp::certified : outcome_tp::not_within);
+    return end_tp::finished;
+}
+
+// The least bound over the boxes a walk left open, recorded as open leaves
+// in preorder (the stack's top is the next box of the walk). With
+// `evaluate`, each takes its own first-order bound if better than its
+// ancestor's (a few hundred evaluations at most, outside the budget).
+double close_open(const search_tp& search, std::vector<stacked_box_tp>& open, bool evaluate, recorder_tp& recorder)
+{
+    double lower = infinity;
+    for (auto o = open.rbegin(); o != open.rend(); ++o) {
+        box_sin_cos_tp unused;
+        const evaluation_tp e = evaluate ? search.evaluate(o->box, o->ends, unused) : evaluation_tp{};
+        if (e.outside_bin) {
+            recorder.leaf(e.symmetry ? leaf_reason_tp::symmetry : leaf_reason_tp::vp_outside);
+            continue;
+        }
+        if (e.bound > o->bound) {
+            o->bound = e.bound;
+            o->lambda = e.lambda;
+        }
+        lower = std::min(lower, o->bound);
+        recorder.leaf(leaf_reason_tp::open, o->bound, o->lambda);
+    }
+    return lower;
+}
+
+// The gaps of the ladder that bounds what a walk to EPS left open: 1e-2 (or
+// ten times EPS, if larger), then a tenth of the last while above 2 EPS,
+// and EPS itself last.
+std::vector<double> ladder_gaps(double epsilon)
+{
+    std::vector<double> gaps;
+    for (double gap = std::max(1e-2, 10 * epsilon); gap > 2 * epsilon; gap /= 10)
+        gaps.push_back(gap);
+    gaps.push_back(epsilon);
+    return gaps;
+}
+
+}  // namespace
+
+std::int64_t boxes_to_epsilon(std::int64_t box_limit)
+{
+    return box_limit - box_limit / 5;
+}
+
+// The walk to EPS first, with its share of the budget. A bin that it cannot
+// finish has its boxes in preorder up to a stack of open ones, which are
+// large (the walk's unexplored halves) and bound s* only coarsely. The rest
+// of the budget goes to a ladder of coarser gaps over those open boxes: each
+// stage walks all of them again to its gap, and the best stage that
+// finished stands with its tree in place of the open leaves (a stage cut
+// short leaves boxes of its own open, as large as the walk's; without a
+// finished stage the open leaves stand, each with its own bound). The bin's bound is the least of the walk's
+// drops and that stage's: what the recorded tree proves. Every stage begins
+// from the same open boxes and counts its boxes in the bin's budget, so the
+// outcome is the same on every run.
+certificate_tp certify_bin(const bin_claim_tp& claim, const budget_tp& budget, bin_proof_tp* proof)
+{
+    const search_tp search(claim);
+    std::vector<proof_node_tp>* nodes = proof ? &proof->nodes : nullptr;
+    if (nodes)
+        nodes->clear();
+    recorder_tp recorder(nodes);
+    spending_tp spending(budget);
+    walk_tp to_epsilon;
+    to_epsilon.open.push_back({whole_domain(), end_values_of(whole_domain()), -infinity, 0, false});
+    const std::int64_t share = budget.box_limit > 0 ? boxes_to_epsilon(budget.box_limit) : 0;
+    const end_tp end = walk(search, search.drop_at(claim.epsilon), true, share, spending, to_epsilon, recorder);
+    const auto certificate = [&](double lower, outcome_tp outcome) {
+        spending.report();
+        // No bound is capped at U: a lower bound above U, which a point of
+        // the bin attains, is a fault of the enclosures, and shows.
+        return certificate_tp{lower, outcome, spending.boxes()};
+    };
+    const double walked = to_epsilon.least_dropped;
+    switch (end) {
+    case end_tp::finished:
+        return certificate(walked, walked >= search.drop_at(claim.epsilon) ? outcome_tp::certified
+                                                                           : outcome_tp::not_within);
+    case end_tp::refuted:
+        return certificate(std::min(walked, close_open(search, to_epsilon.open, false, recorder)),
+                           outcome_tp::refuted);
+    case end_tp::stopped:
+    case end_tp::out_of_time:
+        return certificate(std::min(walked, close_open(search, to_epsilon.open, true, recorder)),
+                           end == end_tp::stopped ? outcome_tp::stopped : outcome_tp::out_of_time);
+    case end_tp::out_of_boxes: break;
+    }
+    std::vector<stacked_box_tp>& left = to_epsilon.open;
+    std::vector<proof_node_tp> best_nodes;
+    recorder_tp best_recorder(nodes ? &best_nodes : nullptr);
+    double best = close_open(search, left, true, best_recorder);
+    bool out_of_time = false;
+    for (const double gap : ladder_gaps(claim.epsilon)) {
+        // A stage to a gap already reached would prove no more.
+        if (best >= search.drop_at(gap))
+            continue;
+        walk_tp stage;
+        stage.open = left;
+        std::vector<proof_node_tp> stage_nodes;
+        recorder_tp stage_recorder(nodes ? &stage_nodes : nullptr);
+        const end_tp stage_end = walk(search, search.drop_at(gap), false, budget.box_limit, spending, stage,
+                                      stage_recorder);
+        if (stage_end == end_tp::stopped)
+            return certificate(-infinity, outcome_tp::stopped);
+        if (stage_end != end_tp::finished) {
+            out_of_time = stage_end == end_tp::out_of_time;
+            break;
+        }
+        if (stage.least_dropped > best) {
+            best = stage.least_dropped;
+            best_nodes.swap(stage_nodes);
+        }
+        // The stage to EPS walked the very tree of a walk to EPS that had
+        // boxes enough: it is that walk's outcome.
+        if (gap == claim.epsilon) {
+            const double lower = std::min(walked, best);
+            if (nodes)
+                nodes->insert(nodes->end(), best_nodes.begin(), best_nodes.end());
+            return certificate(lower, lower >= search.drop_at(claim.epsilon) ? outcome_tp::certified
+                                                                             : outcome_tp::not_within);
+        }
+    }
+    if (nodes)
+        nodes->insert(nodes->end(), best_nodes.begin(), best_nodes.end());
+    const double lower = std::min(walked, best);
+    // A coarser stage may have dropped every box at EPS's bound already.
+    if (lower >= search.drop_at(claim.epsilon))
+        return certificate(lower, outcome_tp::certified);
+    return certificate(lower, out_of_time ? outcome_tp::out_of_time : outcome_tp::out_of_boxes);
 }
 
 }  // namespace certify

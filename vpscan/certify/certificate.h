@@ -17,16 +17,27 @@
 //
 // When every box is dropped, every point of the bin has s at least the
 // least bound of the dropped boxes: that is s_lower, and it is at least
-// U - EPS. Out of budget, s_lower is the least bound of the dropped boxes and
-// of those still open. A point of the bin whose s is proven below U - EPS
-// refutes the claim.
+// U - EPS. A point of the bin whose s is proven below U - EPS refutes the
+// claim.
 //
-// The budget is counted in boxes evaluated, so that a bin's outcome and
-// bound are the same on every machine, for any thread count and after any
-// resume: a proof that ends within N boxes ends alike under any limit of N
-// or more (the limit is looked at before each box is evaluated), and one
-// that does not is cut at exactly its N-th box. A wall-clock deadline, when
-// given, and the stop flag are looked at every few hundred boxes.
+// The walk to EPS is depth first, so a walk cut short has proven its boxes
+// in preorder up to a stack of large unexplored halves, whose bounds are
+// poor (s* of a quarter of the domain). A bin whose walk runs out of its
+// share of the budget (boxes_to_epsilon) spends the rest on a ladder of
+// coarser gaps, 1e-2, 1e-3, ... down to 10 EPS, each stage a walk over those
+// open boxes to its gap: s_lower is then the least of the walk's drops and
+// of the best finished stage's, at least U - that stage's gap. Without a finished stage (a budget too small for
+// even 1e-2), s_lower is the least bound of the dropped boxes and of those
+// still open.
+//
+// The budget is counted in boxes evaluated, over the walk and the ladder,
+// so that a bin's outcome and bound are the same on every machine, for any
+// thread count and after any resume: a walk to EPS that ends within its
+// share N ends alike under any limit whose share is N or more (the limit is
+// looked at before each box is evaluated), and one that does not is cut at
+// exactly its N-th box, its ladder then the same under the same limit. A
+// wall-clock deadline, when given, and the stop flag are looked at every
+// few hundred boxes.
 #pragma once
 
 #include "vpscan/certify/proof-tree.h"
@@ -58,7 +69,7 @@ enum class outcome_tp {
     not_within,     // finished, but boxes too small to split held it below
     out_of_time,    // the deadline passed: s_lower is the bound so far
     refuted,        // a point of the bin has s below U - EPS
-    out_of_boxes,   // the box budget ran out: s_lower is the bound so far
+    out_of_boxes,   // the box budget ran out: s_lower is the bound the ladder reached
     stopped,        // the stop flag was set: no result, never saved nor written
 };
 
@@ -69,12 +80,16 @@ struct certificate_tp {
 };
 
 struct budget_tp {
-    std::int64_t box_limit = 0;  // boxes the bin may evaluate; 0: none
+    std::int64_t box_limit = 0;  // boxes the bin may evaluate in all; 0: none
     // Only --certify-seconds sets it: the outcome then depends on the clock.
     std::optional<std::chrono::steady_clock::time_point> deadline;
     std::atomic<std::int64_t>* boxes_done = nullptr;  // counts for the progress, if given
     const std::atomic<bool>* stop = nullptr;          // set from outside: end as stopped
 };
+
+// The share of a bin's box limit that the walk to EPS may evaluate, four
+// fifths; the rest is for the ladder that bounds what it left open.
+std::int64_t boxes_to_epsilon(std::int64_t box_limit);
 
 // With `proof`, the search's final partition of the domain is left there
 // (proof-tree.h): the leaves' reasons and bounds are those the search used.

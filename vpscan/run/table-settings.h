@@ -13,12 +13,14 @@ inline constexpr int default_digits = 6;
 inline constexpr int min_digits = 1, max_digits = 17;
 // The certification's gap EPS, from 1e-15 (below 1e-12 the enclosures'
 // rounding dominates) to 1. Each bin's budget is counted in boxes, so that
-// the table is the same on every machine; the default is about what 120 s a
-// bin gave on the machines measured (3.4e5 boxes a second a core): every
-// bin of the fixed grid to 1e-6 but the two nearest 1/12 (docs/benchmarks.md).
+// the table is the same on every machine; the default gives the walk to
+// EPS four million boxes (four fifths of the budget), about twelve seconds
+// a bin at 3.4e5 boxes a second a core: the fixed grid to 1e-12 but the
+// bins from vp = 0.076 up, which the rest bounds to coarser gaps
+// (docs/benchmarks.md).
 // A limit by the clock, 0.1 s to a day, may be added.
 inline constexpr double min_certify_epsilon = 1e-15, max_certify_epsilon = 1;
-inline constexpr std::int64_t default_certify_boxes = 4000000, min_certify_boxes = 1,
+inline constexpr std::int64_t default_certify_boxes = 5000000, min_certify_boxes = 1,
                               max_certify_boxes = 1000000000000;
 inline constexpr double min_certify_seconds = 0.1, max_certify_seconds = 86400;
 
