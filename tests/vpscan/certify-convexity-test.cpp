@@ -7,10 +7,9 @@
 #include "vpscan/certify/certify-rows.h"
 #include "vpscan/certify/convexity.h"
 #include "vpscan/certify/surface.h"
-#include "vpscan/frontier/refine.h"
-#include "vpscan/min-s-vps.h"
 
 #include "tests/vpscan/exact-reduced.h"
+#include "tests/vpscan/fixed-grid-rows.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +20,10 @@ namespace {
 using certify::interval_tp;
 using mpfr_number::number_tp;
 
-constexpr std::size_t n_bins = 1000;
+constexpr std::size_t n_bins = fixed_grid::n_bins;
 constexpr long double bin_margin = 0x1p-50L;
 
-const std::vector<std::optional<frontier::row_tp>>& refined_rows()
-{
-    static const auto rows = [] {
-        min_s_vps_tp store(100, static_cast<std::int32_t>(n_bins), model::arithmetic_tp::accurate);
-        for (std::int32_t i = 0; i < 100; ++i)
-            store.sample_slice(i);
-        return frontier::refine(frontier::rows_of(store), 2);
-    }();
-    return rows;
-}
+using fixed_grid::refined_rows;
 
 struct bin_setup_tp {
     double v_lo, v_hi;

@@ -281,8 +281,7 @@ void set_field(std::vector<std::string>& lines, const std::string& name, double 
     line = replaced(line, " " + name + " " + field(line, name) + " ", " " + name + " " + hex(v) + " ");
 }
 // A bound leaf "B lambda bound" as a convex one with that bound (mu 0, the
-// point of tangency its box's corner: what the checker takes of it is the
-// claim s* >= bound).
+// point of tangency the domain's corner, outside the box).
 std::string as_convex(const std::string& leaf, double bound)
 {
     std::istringstream in(leaf);
@@ -340,12 +339,15 @@ TEST(check_proof, damaged_proofs_are_refused_naming_the_bin)
              set_field(l, "s_lower", U_of(l) - std::strtod(field(bin_line(l), "EPS").c_str(), nullptr) - 1e-6);
          },
          "bin 1: not verified: its claim: certified, but s_lower is below U - EPS"},
-        {"a convex leaf's bound above the truth",
+        {"a bound leaf passed off as a convex one",
          [](auto& l) {
              const std::size_t i = witness_leaf(l);
-             l[i] = as_convex(l[i], U_of(l) + 1e-6);
+             l[i] = as_convex(l[i], std::strtod(l[i].substr(l[i].rfind(' ') + 1).c_str(), nullptr));
          },
-         "does not follow by first-order forms (a convex leaf)"},
+         "bin 1: not verified: the leaf at line"},
+        {"a surface leaf far from the surface",
+         [](auto& l) { l[witness_leaf(l)] = "Z"; },
+         "does not follow across the surface (a surface leaf)"},
         {"an unknown reduction", [](auto& l) { l[2] = replaced(l[2], "ab-swap", "ab-swop"); },
          "unknown reduction 'ab-swop'"},
         {"a truncated file", [](auto& l) { l.resize(l.size() / 2); }, "bin 1: the file is truncated"},
@@ -362,14 +364,6 @@ TEST(check_proof, damaged_proofs_are_refused_naming_the_bin)
     }
     bin_1.push_back("end-of-proof 1");
     ASSERT_EQ(check(write("bin-1.txt", bin_1)).status, 0);
-    {
-        // Its leaf of the least s written as a convex leaf: its claim holds.
-        std::vector<std::string> convex = bin_1;
-        const std::size_t i = witness_leaf(convex);
-        convex[i] = as_convex(convex[i], std::strtod(convex[i].substr(convex[i].rfind(' ') + 1).c_str(), nullptr));
-        const run_program::result_tp r = check(write("convex.txt", convex));
-        EXPECT_EQ(r.status, 0) << r.out << r.err;
-    }
     for (const damage_tp& c : cases) {
         std::vector<std::string> lines = bin_1;
         c.damage(lines);

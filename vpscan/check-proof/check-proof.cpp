@@ -16,17 +16,18 @@
 //    L = s* + lambda (vp - v_top) <= s* there, v_top = min(the widened top,
 //    the box's largest vp); where one evaluation falls short the box is
 //    halved (up to 2^8 pieces), which proves the same statement;
-//  - C: a convex leaf (G = s* + lambda (vp - v_hi) + mu (vp - v_hi)(vp - v_lo)
-//    convex on the box, its tangent plane at x0 >= bound): its claim, s* >=
-//    bound on the box's points in the bin, checked as a B leaf's, with its
-//    lambda; its convexity is not checked;
-//  - Z: s* >= 0 by the surface lemma; not checked by this version (the bin
-//    is reported not verified);
+//  - C: G = s* + lambda (vp - v_hi) + mu (vp - v_hi)(vp - v_lo) <= s* on the
+//    bin, convex on the box (its interval Hessian positive definite,
+//    second-order.h), so above its tangent plane at x0, whose least value
+//    over the box is >= bound;
+//  - Z: s* >= 0 by the surface lemma: s* and its first derivatives across
+//    theta_a = theta_b, phi_0 = phi_1 vanish on it (trusted), its second
+//    derivative across it is positive definite (checked, second-order.h);
 //  - the bin's claim: s_lower at most every leaf's bound (and at most 0 in
 //    the bin holding 1/12, the equal-index family's least s, trusted), at
 //    least U - EPS when the bin says certified, and U reached: s* at the
 //    witness point (whose vp lies in the widened bin) at most U + 2^-40.
-#include "vpscan/check-proof/figures.h"
+#include "vpscan/check-proof/second-order.h"
 
 #include <zlib.h>
 
@@ -172,13 +173,16 @@ interval_tp mean_value(const interval_tp& at_centre, const std::array<interval_t
 {
     interval_tp sum = at_centre;
     for (std::size_t j = 0; j < n_angles; ++j)
-        sum = sum + d[j] * interval_tp::hull(interval_tp(box.lo[j] - centre[j]), interval_tp(box.hi[j] - centre[j]));
+        sum = sum + d[j] * (interval_tp::hull(box.lo[j], box.hi[j]) - interval_tp(centre[j]));
     return sum;
 }
 
 struct bin_tp {
     long k = -1;
     interval_tp vp_low, vp_high, low, high;  // the bin and its widened ends
+    // The doubles just outside the widened ends, v_lo and v_hi of a convex
+    // leaf's G (those the search takes; none of the bin's points lies beyond).
+    interval_tp v_lo, v_hi;
     double U = 0, epsilon = 0, lambda = 0, s_lower = 0;
     std::string outcome;
     bool witness = false;
@@ -237,6 +241,25 @@ public:
     {
         const interval_tp top = vp.upper() < bin_mb.high.lower() ? interval_tp(vp.upper()) : bin_mb.high;
         return (L - lambda * top).lower();
+    }
+
+    // A convex leaf: G convex on the box (second-order.h), so above its
+    // tangent plane at x0, a point of the box; the plane's least value over
+    // the box, G(x0) + sum_j dG/du_j(x0) (X_j - x0_j), is at least the bound.
+    bool convex_bound_holds(const box_tp& box, double lambda, double mu, const point_tp& x0, double bound) const
+    {
+        for (std::size_t j = 0; j < n_angles; ++j)
+            if (!(box.lo[j] <= x0[j] && x0[j] <= box.hi[j]))
+                return false;
+        if (!(lambda >= 0 && mu >= 0 && convex_over(box.lo, box.hi, lambda, mu, bin_mb.v_lo, bin_mb.v_hi, 2)))
+            return false;
+        const figures_tp at = figures_over(x0, x0, true);
+        const interval_tp l(lambda), m(mu), above = at.vp.v - bin_mb.v_hi, below = at.vp.v - bin_mb.v_lo;
+        const interval_tp along = l + m * (above + below);
+        std::array<interval_tp, n_angles> dG;
+        for (std::size_t j = 0; j < n_angles; ++j)
+            dG[j] = at.s.d[j] + along * at.vp.d[j];
+        return mean_value(at.s.v + l * above + m * (above * below), dG, box, x0).lower() >= bound;
     }
 
     bool outside_the_fundamental_region(const box_tp& box) const
@@ -341,6 +364,10 @@ private:
         const interval_tp margin(0x1p-50);
         bin.low = bin.vp_low - margin;
         bin.high = bin.vp_high + margin;
+        bin.v_lo = std::nextafter(static_cast<double>(std::strtold(w[2].c_str(), nullptr) - 0x1p-50L), -INFINITY);
+        bin.v_hi = std::nextafter(static_cast<double>(std::strtold(w[3].c_str(), nullptr) + 0x1p-50L), INFINITY);
+        if (!((bin.low - bin.v_lo).lower() >= 0 && (bin.v_hi - bin.high).lower() >= 0))
+            lines_mb.fail("the bin's widened ends have no doubles outside them");
         bin.U = number_of(lines_mb, w[5]);
         bin.epsilon = number_of(lines_mb, w[7]);
         bin.lambda = number_of(lines_mb, w[9]);
@@ -402,18 +429,24 @@ private:
                 fail("s >= " + format(bound) + " does not follow (lambda " + format(lambda) + ")");
             return;
         }
-        // A convex leaf's claim is a bound's: checked as one, with its lambda
-        // (its convexity and tangent plane are the search's way to it).
         if (kind == "C" && w.size() == 8) {
-            const double lambda = number_of(lines_mb, w[1]), bound = number_of(lines_mb, w[7]);
+            const double lambda = number_of(lines_mb, w[1]), mu = number_of(lines_mb, w[2]);
+            const double bound = number_of(lines_mb, w[7]);
+            const point_tp x0{number_of(lines_mb, w[3]), number_of(lines_mb, w[4]), number_of(lines_mb, w[5]),
+                              number_of(lines_mb, w[6])};
             r.least_bound = std::fmin(r.least_bound, bound);
-            if (r.verified && !(lambda >= 0 && checker.bound_holds(box, lambda, bound, most_halvings)))
-                fail("s >= " + format(bound) + " does not follow by first-order forms (a convex leaf)");
+            if (r.verified && !checker.convex_bound_holds(box, lambda, mu, x0, bound))
+                fail("s >= " + format(bound) + " does not follow (a convex leaf: G not convex on it, or x0 not in it, "
+                     "or its tangent plane below the bound)");
             return;
         }
+        // s* >= 0 by the surface lemma: s* and its first derivatives across
+        // the surface vanish on it (trusted, docs/design.md), its second
+        // derivative across it is checked.
         if (kind == "Z" && w.size() == 1) {
             r.least_bound = std::fmin(r.least_bound, 0.0);
-            fail("a surface leaf, which this version does not check");
+            if (r.verified && !convex_across_surface(box.lo, box.hi))
+                fail("s >= 0 does not follow across the surface (a surface leaf)");
             return;
         }
         fail_in(bin, kind == "end" ? "the bin ends before its tree does (a hole in the cover)" : "not a node of the tree");

@@ -35,40 +35,46 @@ sin_cos_tp sin_cos_over(double lo, double hi, std::size_t j, bool derivatives)
     return r;
 }
 
-// The series of h and h' for e^2 <= 1/4, 30 terms: the tails are below
-// 4^-30 / (59 * 61 * 63) and 60 * 2^-59 / (59 * 61 * 63), both < 2^-70,
-// and are added as a radius of 2^-68.
-interval_tp series(double e, bool derivative)
+// The series of h, h' and h'' for e^2 <= 1/4, 30 terms: the coefficients of
+// x^(2k - n) in h^(n) are c_k = 1 / ((2k - 1)(2k + 1)(2k + 3)), 2k c_k and
+// 2k (2k - 1) c_k; the tails, below (4/3) 4^-30 times the 31st coefficient
+// (1 / (61 * 63 * 65), 62 times it, 62 * 61 times it), are < 2^-70, 2^-68
+// and 2^-65, and are added as a radius of 2^-68, 2^-66 and 2^-63.
+interval_tp series(double e, int order)
 {
-    // The coefficients 1 / ((2k - 1)(2k + 1)(2k + 3)) and 2k times them.
     static const auto coefficients = [] {
-        std::array<std::array<interval_tp, 30>, 2> c;
+        std::array<std::array<interval_tp, 30>, 3> c;
         for (int k = 1; k <= 30; ++k) {
             c[0][k - 1] = interval_tp(1) / interval_tp((2.0 * k - 1) * (2.0 * k + 1) * (2.0 * k + 3));
             c[1][k - 1] = interval_tp(2.0 * k) * c[0][k - 1];
+            c[2][k - 1] = interval_tp(2.0 * k - 1) * c[1][k - 1];
         }
         return c;
     }();
     const interval_tp x(e), x2 = square(interval_tp(e));
-    interval_tp sum(0), power = derivative ? x : x2;  // x^(2k - 1) or x^(2k)
+    interval_tp sum(0), power = order == 0 ? x2 : order == 1 ? x : interval_tp(1);  // x^(2k - n)
     for (std::size_t k = 0; k < 30; ++k) {
-        sum = sum + coefficients[derivative][k] * power;
+        sum = sum + coefficients[order][k] * power;
         power = power * x2;
     }
-    return sum + interval_tp::hull(-0x1p-68, 0x1p-68);
+    const double tail = order == 0 ? 0x1p-68 : order == 1 ? 0x1p-66 : 0x1p-63;
+    return sum + interval_tp::hull(-tail, tail);
 }
 
 // The closed form for e^2 > 1/4, e^2 < 1, with R = artanh e - e - e^3/3:
 //   h = (e^2 + e^4)/24 + (1 - e^2)^2 R / (8 e^3),
-//   h' = (e + 2e^3)/12 + (1 - e^2) e/8 - (1 - e^2)(e^2 + 3) R / (8 e^4).
-interval_tp closed_form(double e, bool derivative)
+//   h' = (e + 2e^3)/12 + (1 - e^2) e/8 - (1 - e^2)(e^2 + 3) R / (8 e^4),
+//   h'' = (3 - e^2) R / (2 e^5) - 1/6.
+interval_tp closed_form(double e, int order)
 {
     const interval_tp x(e), x2 = square(x), x3 = x2 * x, one_less = interval_tp(1) - x2;
     interval_tp artanh;
     mpfi_atanh(artanh.get(), x.get());
     const interval_tp R = artanh - x - x3 / interval_tp(3);
-    if (!derivative)
+    if (order == 0)
         return (x2 + x2 * x2) / interval_tp(24) + square(one_less) * R / (interval_tp(8) * x3);
+    if (order == 2)
+        return (interval_tp(3) - x2) * R / (interval_tp(2) * x3 * x2) - interval_tp(1) / interval_tp(6);
     return (x + interval_tp(2) * x3) / interval_tp(12) + one_less * x / interval_tp(8)
            - one_less * (x2 + interval_tp(3)) * R / (interval_tp(8) * x2 * x2);
 }
@@ -80,14 +86,21 @@ interval_tp h_at(double e)
     e = std::fabs(e);
     if (e >= 1)
         return interval_tp(1) / interval_tp(12);
-    return e <= 0.5 ? series(e, false) : closed_form(e, false);
+    return e <= 0.5 ? series(e, 0) : closed_form(e, 0);
 }
 
 interval_tp dh_at(double e)
 {
     if (std::fabs(e) >= 1)
         return interval_tp(e < 0 ? -0.25 : 0.25);
-    return std::fabs(e) <= 0.5 ? series(e, true) : closed_form(e, true);
+    return std::fabs(e) <= 0.5 ? series(e, 1) : closed_form(e, 1);
+}
+
+// h'' is even; its callers keep |e| < 1, where it is finite.
+interval_tp d2h_at(double e)
+{
+    e = std::fabs(e);
+    return e <= 0.5 ? series(e, 2) : closed_form(e, 2);
 }
 
 namespace {
@@ -191,6 +204,81 @@ figures_tp figures_over(const point_tp& lo, const point_tp& hi, bool derivatives
     static const interval_tp third = interval_tp(1) / interval_tp(3);
     const jet_tp s = constant(third) + b0.P + b1.P - third * gamma_part;
     return {s, b0.P - b0.T + b1.P - b1.T};
+}
+
+}  // namespace check
+
+namespace check {
+
+namespace {
+
+// The range of sin or cos of variable i over its side as a jet:
+// (sin)' = cos, (sin)'' = -sin, (cos)' = -sin, (cos)'' = -cos.
+hessian_jet_tp angle_jet(const interval_tp& value, const interval_tp& derivative, std::size_t i)
+{
+    hessian_jet_tp r{value, {}, {}};
+    r.g[i] = derivative;
+    r.H[at(i, i)] = -value;
+    return r;
+}
+
+struct branch_hessians_tp {
+    hessian_jet_tp P, T, A, B, C;
+    bool smooth;
+};
+
+// One branch as in figures.h, each term by the jets' rules; smooth where
+// x^2 and y^2 stay above 0, so that sigma > 0 and |e| < 1 (h'' is finite).
+branch_hessians_tp branch_hessians(const hessian_jet_tp& x, const hessian_jet_tp& y, const hessian_jet_tp& sz,
+                                   const hessian_jet_tp& cz)
+{
+    const hessian_jet_tp x2 = square(x), y2 = square(y), z = square(sz), w = square(cz), r = sz * cz;
+    const hessian_jet_tp sigma = x2 + y2, d = x2 - y2;
+    hessian_jet_tp e = d * reciprocal(sigma);
+    e.v = intersection(e.v, e_range(x2.v, y2.v));
+    const double lo = e.v.lower(), hi = e.v.upper();
+    const double least = lo <= 0 && hi >= 0 ? 0 : std::fmin(std::fabs(lo), std::fabs(hi));
+    const double most = std::fmax(std::fabs(lo), std::fabs(hi));
+    const bool smooth = x2.v.lower() > 0 && y2.v.lower() > 0 && most < 1;
+    if (!smooth)
+        return {x2, x2, x2, x2, x2, false};
+    const hessian_jet_tp h = chain(e, interval_tp::hull(h_at(least), h_at(most)),
+                                   interval_tp::hull(dh_at(lo), dh_at(hi)),
+                                   interval_tp::hull(d2h_at(least), d2h_at(most)));
+    const interval_tp one(1), sixth = one / interval_tp(6);
+    const hessian_jet_tp c = chain(r, one - interval_tp(6) * square(r.v), interval_tp(-12) * r.v, interval_tp(-12));
+    const hessian_jet_tp t = z * x2 + w * y2;
+    return {sixth * sigma + interval_tp(0.25) * (d * (z - w)) + c * (sigma * h),
+            interval_tp(0.5) * (square(t) * reciprocal(sigma)),
+            interval_tp(2) * (y2 * w) + z * x2,
+            z * x2 - y2 * w,
+            interval_tp(2) * (x * y * r),
+            true};
+}
+
+}  // namespace
+
+second_order_tp second_order_over(const point_tp& lo, const point_tp& hi)
+{
+    std::array<hessian_jet_tp, n_angles> sin, cos;
+    for (std::size_t j = 0; j < n_angles; ++j) {
+        const sin_cos_tp u = sin_cos_over(lo[j], hi[j], j, false);
+        sin[j] = angle_jet(u.sin.v, u.cos.v, j);
+        cos[j] = angle_jet(u.cos.v, -u.sin.v, j);
+    }
+    const branch_hessians_tp b0 = branch_hessians(sin[0], sin[1], sin[2], cos[2]);
+    const branch_hessians_tp b1 = branch_hessians(cos[0], cos[1], sin[3], cos[3]);
+    const hessian_jet_tp B = b0.B + b1.B, C = b0.C + b1.C, R2 = square(B) + square(C);
+    second_order_tp r;
+    r.smooth = b0.smooth && b1.smooth && R2.v.lower() > 0;
+    if (!r.smooth)
+        return r;
+    r.vp = b0.P - b0.T + b1.P - b1.T;
+    const interval_tp third = interval_tp(1) / interval_tp(3);
+    const hessian_jet_tp gamma_part = b0.A + b1.A + interval_tp(0.5) * (B + square_root(R2));
+    r.s = b0.P + b1.P - third * gamma_part;
+    r.s.v = r.s.v + third;
+    return r;
 }
 
 }  // namespace check

@@ -11,7 +11,7 @@
 //   s* = 1/3 + P_0 + P_1 - (A + (B + R)/2) / 3.
 #pragma once
 
-#include "vpscan/check-proof/intervals.h"
+#include "vpscan/check-proof/hessians.h"
 
 namespace check {
 
@@ -25,8 +25,19 @@ struct figures_tp {
 // derivatives over it; with lo == hi and derivatives false, at a point.
 figures_tp figures_over(const point_tp& lo, const point_tp& hi, bool derivatives);
 
-// h and h' of an exact e in [-1, 1] (h of |e|).
+// s* and vp with their gradients and Hessians over the box; smooth false
+// (and nothing else set) where they may fail to be twice differentiable on
+// it: where some x^2 or y^2 may vanish (then sigma or e's distance from
+// +-1 may), or B^2 + C^2 may (the root R).
+struct second_order_tp {
+    hessian_jet_tp s, vp;
+    bool smooth = false;
+};
+second_order_tp second_order_over(const point_tp& lo, const point_tp& hi);
+
+// h, h' and h'' of an exact e in [-1, 1] (h of |e|; h'' for |e| < 1).
 interval_tp h_at(double e);
 interval_tp dh_at(double e);
+interval_tp d2h_at(double e);
 
 }  // namespace check
