@@ -117,10 +117,10 @@ TEST(check_figures, h_and_its_derivative)
         const number_tp h = (x2 + x2 * x2) / number_tp(24.0) + one_less * one_less * R / (number_tp(8.0) * x3);
         const number_tp dh = (x + number_tp(2.0) * x3) / number_tp(12.0) + one_less * x / number_tp(8.0)
                              - one_less * (x2 + number_tp(3.0)) * R / (number_tp(8.0) * x2 * x2);
-        ASSERT_TRUE(inside(h, check::h_at(e))) << e;
-        ASSERT_TRUE(inside(h, check::h_at(-e))) << e;
-        ASSERT_TRUE(inside(dh, check::dh_at(e))) << e;
-        ASSERT_TRUE(inside(-dh, check::dh_at(-e))) << e;
+        ASSERT_TRUE(inside(h, check::h_values(e, false)[0])) << e;
+        ASSERT_TRUE(inside(h, check::h_values(-e, false)[0])) << e;
+        ASSERT_TRUE(inside(dh, check::h_values(e, false)[1])) << e;
+        ASSERT_TRUE(inside(-dh, check::h_values(-e, false)[1])) << e;
     }
 }
 

@@ -92,8 +92,8 @@ TEST(check_second_order, h_second_derivative)
         mpfr_atanh(artanh.get(), x.get(), MPFR_RNDN);
         const number_tp R = artanh - x - x2 * x / number_tp(3.0);
         const number_tp d2h = (number_tp(3.0) - x2) * R / (number_tp(2.0) * x2 * x2 * x) - number_tp(1.0) / number_tp(6.0);
-        ASSERT_TRUE(inside(d2h, check::d2h_at(e))) << e;
-        ASSERT_TRUE(inside(d2h, check::d2h_at(-e))) << e;
+        ASSERT_TRUE(inside(d2h, check::h_values(e, true)[2])) << e;
+        ASSERT_TRUE(inside(d2h, check::h_values(-e, true)[2])) << e;
     }
 }
 

@@ -203,14 +203,21 @@ public:
     bool bound_holds(const box_tp& box, double lambda, double bound, int halvings) const
     {
         const interval_tp l(lambda);
+        const figures_tp f = figures_over(box.lo, box.hi, true);
+        // The natural forms first: where they suffice, the centre is not needed.
+        double best = f.s.v.lower();
+        if (lambda > 0)
+            best = std::fmax(best, lagrangian_bound(f.s.v + l * f.vp.v, f.vp.v, l));
+        if (misses(f.vp.v) || best >= bound)
+            return true;
         point_tp c;
         for (std::size_t j = 0; j < n_angles; ++j)
             c[j] = box.lo[j] + (box.hi[j] - box.lo[j]) / 2;
-        const figures_tp f = figures_over(box.lo, box.hi, true), at = figures_over(c, c, false);
+        const figures_tp at = figures_over(c, c, false);
         const interval_tp vp = intersection(f.vp.v, mean_value(at.vp.v, f.vp.d, box, c));
         if (misses(vp))
             return true;
-        double best = std::fmax(f.s.v.lower(), mean_value(at.s.v, f.s.d, box, c).lower());
+        best = std::fmax(best, mean_value(at.s.v, f.s.d, box, c).lower());
         std::array<interval_tp, n_angles> dL = f.s.d;
         if (lambda > 0) {
             for (std::size_t j = 0; j < n_angles; ++j)

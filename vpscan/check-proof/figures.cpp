@@ -1,6 +1,9 @@
 #include "vpscan/check-proof/figures.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace check {
 
@@ -13,20 +16,52 @@ struct sin_cos_tp {
     jet_tp sin, cos;
 };
 
+// A slot of a table of 2^12 entries, from the bits of a double.
+std::size_t slot_of(double x)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return (bits * 0x9e3779b97f4a7c15u) >> 52;
+}
+
+// sin and cos at x: MPFR's, rounded to nearest (within half a unit in the
+// last place), one unit out each way. Kept in a small table by x: a box
+// shares all but one of its ends with its parent, so the walk down the
+// tree meets most ends again.
+struct point_sin_cos_tp {
+    interval_tp sin, cos;
+};
+const point_sin_cos_tp& sin_cos_at(double x)
+{
+    struct entry_tp {
+        double x = NAN;
+        point_sin_cos_tp v;
+    };
+    static thread_local std::vector<entry_tp> table(1 << 12);
+    entry_tp& e = table[slot_of(x)];
+    if (!(e.x == x)) {
+        e.x = x;
+        mpfi_ptr s = e.v.sin.get(), c = e.v.cos.get();
+        mpfr_set_d(&s->left, x, MPFR_RNDN);  // exact: 53 bits into 64
+        mpfr_sin_cos(&s->left, &c->left, &s->left, MPFR_RNDN);
+        mpfr_set(&s->right, &s->left, MPFR_RNDN);
+        mpfr_set(&c->right, &c->left, MPFR_RNDN);
+        mpfr_nextbelow(&s->left), mpfr_nextabove(&s->right);
+        mpfr_nextbelow(&c->left), mpfr_nextabove(&c->right);
+    }
+    return e.v;
+}
+
 // sin grows and cos falls on [0, pi/2], so their ranges over a side are
 // those of its ends; a side reaching past pi/2 (by the rounding of pi/2
 // up) holds sin's largest value 1. cos falls on all of [0, pi].
 sin_cos_tp sin_cos_over(double lo, double hi, std::size_t j, bool derivatives)
 {
-    interval_tp s_lo, c_lo, s_hi, c_hi;
-    mpfi_sin(s_lo.get(), interval_tp(lo).get());
-    mpfi_cos(c_lo.get(), interval_tp(lo).get());
-    mpfi_sin(s_hi.get(), interval_tp(hi).get());
-    mpfi_cos(c_hi.get(), interval_tp(hi).get());
-    interval_tp s = interval_tp::hull(s_lo, s_hi);
+    const point_sin_cos_tp &a = sin_cos_at(lo), &b = sin_cos_at(hi);
+    interval_tp s = interval_tp::hull(a.sin, b.sin);
     if (hi > below_right_angle)
         s = interval_tp::hull(s, interval_tp(1));
-    const interval_tp c = interval_tp::hull(c_lo, c_hi);
+    const interval_tp c = interval_tp::hull(a.cos, b.cos);
     sin_cos_tp r{{s, {}, derivatives}, {c, {}, derivatives}};
     if (derivatives) {
         r.sin.d[j] = c;
@@ -35,72 +70,86 @@ sin_cos_tp sin_cos_over(double lo, double hi, std::size_t j, bool derivatives)
     return r;
 }
 
-// The series of h, h' and h'' for e^2 <= 1/4, 30 terms: the coefficients of
-// x^(2k - n) in h^(n) are c_k = 1 / ((2k - 1)(2k + 1)(2k + 3)), 2k c_k and
-// 2k (2k - 1) c_k; the tails, below (4/3) 4^-30 times the 31st coefficient
-// (1 / (61 * 63 * 65), 62 times it, 62 * 61 times it), are < 2^-70, 2^-68
-// and 2^-65, and are added as a radius of 2^-68, 2^-66 and 2^-63.
-interval_tp series(double e, int order)
+// The series of h, h' and h'' for |e| <= 1/2: the coefficients of x^(2k - n)
+// in h^(n) are c_k = 1 / ((2k - 1)(2k + 1)(2k + 3)), 2k c_k and 2k (2k - 1)
+// c_k, each at most 2/15 and falling with k, and x^2 <= 1/4; so after n
+// terms the tail of each is below (4/3)(2/15) x^(2n) < x^(2n), added as a
+// radius. n is chosen so that x^(2n) is about 2^-70 (36 terms at |e| = 1/2).
+std::array<interval_tp, 3> series(double e, bool second)
 {
+    constexpr std::size_t most = 36;
     static const auto coefficients = [] {
-        std::array<std::array<interval_tp, 30>, 3> c;
-        for (int k = 1; k <= 30; ++k) {
+        std::array<std::array<interval_tp, most>, 3> c;
+        for (std::size_t k = 1; k <= most; ++k) {
             c[0][k - 1] = interval_tp(1) / interval_tp((2.0 * k - 1) * (2.0 * k + 1) * (2.0 * k + 3));
             c[1][k - 1] = interval_tp(2.0 * k) * c[0][k - 1];
             c[2][k - 1] = interval_tp(2.0 * k - 1) * c[1][k - 1];
         }
         return c;
     }();
-    const interval_tp x(e), x2 = square(interval_tp(e));
-    interval_tp sum(0), power = order == 0 ? x2 : order == 1 ? x : interval_tp(1);  // x^(2k - n)
-    for (std::size_t k = 0; k < 30; ++k) {
-        sum = sum + coefficients[order][k] * power;
-        power = power * x2;
+    const std::size_t n = e == 0 ? 1 : std::min(most, static_cast<std::size_t>(1 + 35 / -std::log2(std::fabs(e))));
+    const interval_tp x(e), x2 = square(x);
+    std::array<interval_tp, 3> sum;
+    interval_tp power(1);  // x^(2k - 2)
+    for (std::size_t k = 0; k < n; ++k) {
+        if (second)
+            sum[2] = sum[2] + coefficients[2][k] * power;
+        power = power * x;
+        sum[1] = sum[1] + coefficients[1][k] * power;
+        power = power * x;
+        sum[0] = sum[0] + coefficients[0][k] * power;
     }
-    const double tail = order == 0 ? 0x1p-68 : order == 1 ? 0x1p-66 : 0x1p-63;
-    return sum + interval_tp::hull(-tail, tail);
+    const double tail = power.upper();  // x^(2n)
+    for (interval_tp& v : sum)
+        v = v + interval_tp::hull(-tail, tail);
+    return sum;
 }
 
-// The closed form for e^2 > 1/4, e^2 < 1, with R = artanh e - e - e^3/3:
+// The closed form for e^2 > 1/4, e^2 < 1, with R = artanh e - e - e^3/3
+// (MPFR's artanh rounded to nearest, one unit out each way):
 //   h = (e^2 + e^4)/24 + (1 - e^2)^2 R / (8 e^3),
 //   h' = (e + 2e^3)/12 + (1 - e^2) e/8 - (1 - e^2)(e^2 + 3) R / (8 e^4),
 //   h'' = (3 - e^2) R / (2 e^5) - 1/6.
-interval_tp closed_form(double e, int order)
+std::array<interval_tp, 3> closed_form(double e, bool second)
 {
-    const interval_tp x(e), x2 = square(x), x3 = x2 * x, one_less = interval_tp(1) - x2;
+    static const interval_tp one(1), two(2), three(3), eight(8), twelve(12), sixth = one / interval_tp(6),
+        twenty_fourth = one / interval_tp(24);
+    const interval_tp x(e), x2 = square(x), x3 = x2 * x, one_less = one - x2;
     interval_tp artanh;
-    mpfi_atanh(artanh.get(), x.get());
-    const interval_tp R = artanh - x - x3 / interval_tp(3);
-    if (order == 0)
-        return (x2 + x2 * x2) / interval_tp(24) + square(one_less) * R / (interval_tp(8) * x3);
-    if (order == 2)
-        return (interval_tp(3) - x2) * R / (interval_tp(2) * x3 * x2) - interval_tp(1) / interval_tp(6);
-    return (x + interval_tp(2) * x3) / interval_tp(12) + one_less * x / interval_tp(8)
-           - one_less * (x2 + interval_tp(3)) * R / (interval_tp(8) * x2 * x2);
+    mpfi_ptr a = artanh.get();
+    mpfr_set_d(&a->left, e, MPFR_RNDN);
+    mpfr_atanh(&a->left, &a->left, MPFR_RNDN);
+    mpfr_set(&a->right, &a->left, MPFR_RNDN);
+    mpfr_nextbelow(&a->left), mpfr_nextabove(&a->right);
+    const interval_tp R = artanh - x - x3 / three;
+    std::array<interval_tp, 3> r;
+    r[0] = (x2 + x2 * x2) * twenty_fourth + square(one_less) * R / (eight * x3);
+    r[1] = (x + two * x3) / twelve + one_less * x / eight - one_less * (x2 + three) * R / (eight * x2 * x2);
+    if (second)
+        r[2] = (three - x2) * R / (two * x3 * x2) - sixth;
+    return r;
 }
 
 }  // namespace
 
-interval_tp h_at(double e)
-{
-    e = std::fabs(e);
-    if (e >= 1)
-        return interval_tp(1) / interval_tp(12);
-    return e <= 0.5 ? series(e, 0) : closed_form(e, 0);
-}
-
-interval_tp dh_at(double e)
+// h, h' (and h'' with `second`) at an exact e in [-1, 1]; at |e| = 1, where
+// only h and h' are finite, 1/12 and +-1/4.
+// Kept in a small table by e, like sin and cos: boxes split along phi_0 or
+// phi_1 have their parent's ranges of e.
+std::array<interval_tp, 3> h_values(double e, bool second)
 {
     if (std::fabs(e) >= 1)
-        return interval_tp(e < 0 ? -0.25 : 0.25);
-    return std::fabs(e) <= 0.5 ? series(e, 1) : closed_form(e, 1);
-}
-
-// h'' is even; its callers keep |e| < 1, where it is finite.
-interval_tp d2h_at(double e)
-{
-    e = std::fabs(e);
-    return e <= 0.5 ? series(e, 2) : closed_form(e, 2);
+        return {interval_tp(1) / interval_tp(12), interval_tp(e < 0 ? -0.25 : 0.25), interval_tp::hull(-INFINITY, INFINITY)};
+    struct entry_tp {
+        double e = NAN;
+        bool second = false;
+        std::array<interval_tp, 3> v;
+    };
+    static thread_local std::vector<entry_tp> table(1 << 12);
+    entry_tp& t = table[slot_of(e)];
+    if (!(t.e == e && (t.second || !second)))
+        t = {e, second, std::fabs(e) <= 0.5 ? series(e, second) : closed_form(e, second)};
+    return t.v;
 }
 
 namespace {
@@ -134,6 +183,21 @@ interval_tp e_range(const interval_tp& x2, const interval_tp& y2)
     return interval_tp::hull(at(x_lo, y2.upper(), false), at(x2.upper(), y_lo, true));
 }
 
+// h, h' (and h'') over e's range from its ends: h and h'' are even and
+// grow with |e| (0 their least where the range holds 0), h' is odd and grows.
+struct h_range_tp {
+    interval_tp h, dh, d2h;
+};
+h_range_tp h_range(const interval_tp& e, bool second)
+{
+    const double lo = e.lower(), hi = e.upper();
+    const std::array<interval_tp, 3> a = h_values(lo, second), b = lo == hi ? a : h_values(hi, second);
+    h_range_tp r{interval_tp::hull(a[0], b[0]), interval_tp::hull(a[1], b[1]), interval_tp::hull(a[2], b[2])};
+    if (lo < 0 && hi > 0)
+        r.h = interval_tp::hull(r.h, 0.0), r.d2h = interval_tp::hull(r.d2h, interval_tp(1) / interval_tp(15) * interval_tp(2));
+    return r;
+}
+
 struct branch_tp {
     jet_tp P, T, A, B, C;
 };
@@ -159,9 +223,8 @@ branch_tp branch(const jet_tp& x, const jet_tp& y, const jet_tp& sz, const jet_t
         unit = interval_tp::hull(0.0, 1.0);
     const interval_tp x_share = intersection(half * (one + e), unit);
     const interval_tp y_share = intersection(half * (one - e), unit);
-    const double least = e.lower() <= 0 && e.upper() >= 0 ? 0 : std::fmin(std::fabs(e.lower()), std::fabs(e.upper()));
-    const interval_tp h = interval_tp::hull(h_at(least), h_at(std::fmax(std::fabs(e.lower()), std::fabs(e.upper()))));
-    const interval_tp dh = interval_tp::hull(dh_at(e.lower()), dh_at(e.upper()));
+    const h_range_tp hr = h_range(e, false);
+    const interval_tp &h = hr.h, &dh = hr.dh;
     const interval_tp z_off = z - half, c = six * square(z_off) - half;
     const interval_tp quarter_2z_1 = half * z_off, sigma_h = sigma * h;
     const jet_tp P = of_squares(sigma * sixth + d * quarter_2z_1 + c * sigma_h,
@@ -236,15 +299,10 @@ branch_hessians_tp branch_hessians(const hessian_jet_tp& x, const hessian_jet_tp
     const hessian_jet_tp sigma = x2 + y2, d = x2 - y2;
     hessian_jet_tp e = d * reciprocal(sigma);
     e.v = intersection(e.v, e_range(x2.v, y2.v));
-    const double lo = e.v.lower(), hi = e.v.upper();
-    const double least = lo <= 0 && hi >= 0 ? 0 : std::fmin(std::fabs(lo), std::fabs(hi));
-    const double most = std::fmax(std::fabs(lo), std::fabs(hi));
-    const bool smooth = x2.v.lower() > 0 && y2.v.lower() > 0 && most < 1;
-    if (!smooth)
+    if (!(x2.v.lower() > 0 && y2.v.lower() > 0 && e.v.lower() > -1 && e.v.upper() < 1))
         return {x2, x2, x2, x2, x2, false};
-    const hessian_jet_tp h = chain(e, interval_tp::hull(h_at(least), h_at(most)),
-                                   interval_tp::hull(dh_at(lo), dh_at(hi)),
-                                   interval_tp::hull(d2h_at(least), d2h_at(most)));
+    const h_range_tp hr = h_range(e.v, true);
+    const hessian_jet_tp h = chain(e, hr.h, hr.dh, hr.d2h);
     const interval_tp one(1), sixth = one / interval_tp(6);
     const hessian_jet_tp c = chain(r, one - interval_tp(6) * square(r.v), interval_tp(-12) * r.v, interval_tp(-12));
     const hessian_jet_tp t = z * x2 + w * y2;

@@ -35,9 +35,7 @@ struct second_order_tp {
 };
 second_order_tp second_order_over(const point_tp& lo, const point_tp& hi);
 
-// h, h' and h'' of an exact e in [-1, 1] (h of |e|; h'' for |e| < 1).
-interval_tp h_at(double e);
-interval_tp dh_at(double e);
-interval_tp d2h_at(double e);
+// h, h' and, with `second`, h'' at an exact e in [-1, 1] (h'' for |e| < 1).
+std::array<interval_tp, 3> h_values(double e, bool second);
 
 }  // namespace check
