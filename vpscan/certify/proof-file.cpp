@@ -6,6 +6,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
@@ -21,11 +23,26 @@ void append(std::string& text, const char* format, auto... values)
     text.append(line, static_cast<std::size_t>(n));
 }
 
+// A leaf's bound as written: rounded down to 12 significant bits, but not
+// below the bin's s_lower where that is at most the bound (the least
+// bound): a weaker bound, never above the search's, which holds as well and
+// is all the bin's claim needs; it repeats from leaf to leaf (most of a
+// certified bin's leaves write s_lower itself) where the full bound's
+// digits would not compress.
+double written_bound(double bound, double s_lower)
+{
+    int exponent = 0;
+    const double m = std::frexp(bound, &exponent);  // exact; an infinity stays
+    const double rounded = std::ldexp(std::floor(m * 4096) / 4096, exponent);
+    return s_lower <= bound ? std::max(s_lower, rounded) : rounded;
+}
+
 // A split at the midpoint of its side, lo + (hi - lo) / 2 in double as
 // interval_tp::mid() has it (every split the search makes), is written
 // without its point.
-void append_node(std::string& text, const proof_node_tp& n, const box_tp& box)
+void append_node(std::string& text, const proof_node_tp& n, const box_tp& box, double s_lower)
 {
+    const double bound = written_bound(n.bound, s_lower);
     if (n.split) {
         if (n.at == box[n.angle].mid())
             append(text, "S %d\n", n.angle);
@@ -36,11 +53,11 @@ void append_node(std::string& text, const proof_node_tp& n, const box_tp& box)
     switch (n.reason) {
     case leaf_reason_tp::symmetry: text += "D\n"; break;
     case leaf_reason_tp::vp_outside: text += "V\n"; break;
-    case leaf_reason_tp::bound: append(text, "B %a %a\n", n.lambda, n.bound); break;
+    case leaf_reason_tp::bound: append(text, "B %a %a\n", n.lambda, bound); break;
     case leaf_reason_tp::convex:
-        append(text, "C %a %a %a %a %a %a %a\n", n.lambda, n.mu, n.x0[0], n.x0[1], n.x0[2], n.x0[3], n.bound);
+        append(text, "C %a %a %a %a %a %a %a\n", n.lambda, n.mu, n.x0[0], n.x0[1], n.x0[2], n.x0[3], bound);
         break;
-    case leaf_reason_tp::open: append(text, "O %a %a\n", n.lambda, n.bound); break;
+    case leaf_reason_tp::open: append(text, "O %a %a\n", n.lambda, bound); break;
     case leaf_reason_tp::surface: text += "Z\n"; break;
     }
 }
@@ -72,7 +89,7 @@ std::string proof_record(std::size_t bin, const bin_claim_tp& claim, const certi
             break;
         const box_tp box = boxes.back();
         boxes.pop_back();
-        append_node(text, n, box);
+        append_node(text, n, box, certificate.s_lower);
         if (n.split) {
             box_tp first = box, second = box;
             first[n.angle].hi = second[n.angle].lo = n.at;
