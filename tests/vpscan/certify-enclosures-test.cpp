@@ -90,6 +90,31 @@ TEST(certify_enclosures, h_over_points_and_intervals)
     EXPECT_EQ(failures, 0);
 }
 
+// The enclosures of h and h' cover the error their long-double evaluation
+// may have (within 2^-56, the margin's reason): every exact value's
+// neighbourhood of 2^-57 lies inside, at points from e = 0.3 to 1, where the
+// doubles' own rounding leaves less room than that (a unit in the last place
+// of h is at most 2^-57 for |e| < 0.9). Without the margins this fails.
+TEST(certify_enclosures, h_covers_its_evaluation_error)
+{
+    std::mt19937_64 random(9);
+    std::uniform_real_distribution<double> unit(0.3, 1);
+    const number_tp room(0x1p-57);
+    int failures = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const double e = (i % 2 ? -1 : 1) * unit(random);
+        const certify::h_range_tp range = certify::h_range(interval_tp::point(e));
+        const exact_h_tp exact = exact_h(e);
+        const auto covers = [&](interval_tp r, const number_tp& x) {
+            return mpfr_cmp_d((x - room).get(), r.lo) >= 0 && mpfr_cmp_d((x + room).get(), r.hi) <= 0;
+        };
+        if ((!covers(range.h, exact.h) || !covers(range.dh, exact.dh)) && ++failures <= 5)
+            ADD_FAILURE() << "e " << e << ": h " << shown(range.h) << ", h' " << shown(range.dh)
+                          << " leave less than 2^-57 around the exact values";
+    }
+    EXPECT_EQ(failures, 0);
+}
+
 // A random box: each side of width 2^-k (k up to 40, about 1e-12) times
 // pi/2, the whole side or a point; now and then pushed onto a face of the
 // domain.
