@@ -79,9 +79,12 @@ public:
                 return false;
         } while (!line.empty() && line[0] == '#');
         words.clear();
-        std::istringstream in(line);
-        for (std::string w; in >> w;)
-            words.push_back(w);
+        for (std::size_t at = 0; at < line.size();) {
+            const std::size_t end = std::min(line.find(' ', at), line.size());
+            if (end > at)
+                words.emplace_back(line, at, end - at);
+            at = end + 1;
+        }
         return true;
     }
     std::vector<std::string> expect(const char* what)
