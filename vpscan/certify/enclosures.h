@@ -4,7 +4,7 @@
 // arithmetic. What they rest on, besides the basic operations and the square
 // root (IEEE, correctly rounded):
 //  - sin and cos of the box's ends from model::sin_cos_of, within 2^-62 of
-//    the exact values (tests/vpscan/frontier-figures-test.cpp), widened by
+//    the exact values (tests/vpscan/model/frontier-figures-test.cpp), widened by
 //    2^-60; sin grows and cos falls on [0, pi/2], so the ends give the range.
 //  - h and h' of the ends of e's range from model::h_of, within 2^-56,
 //    widened by 2^-54; h is even and grows with |e|, h' is odd and grows.

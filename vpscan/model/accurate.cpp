@@ -54,7 +54,7 @@
 // non-negative products (<= 6u relative, T_m <= 1/2): <= 2 (22u + 3u) + 3u < 2^-58.2,
 // rounded once (|vp| < 1/2: 2^-55): vp within 2^-54.8.
 //
-// tests/vpscan/accurate-figures-test.cpp checks all of this against MPFR at 512 bits.
+// tests/vpscan/model/accurate-figures-test.cpp checks all of this against MPFR at 512 bits.
 
 namespace model::accurate {
 

@@ -29,7 +29,7 @@
 //    q within 2u relative, which moves ln q by at most 2u absolute.
 //  - q >= 3: ln q >= 1.0986, within 7u of itself (log_of) plus the 2u from q,
 //    and the halving is exact: artanh e within 7u + 2u / 1.0986 < 9u relative.
-// tests/vpscan/artanh-test.cpp checks both against MPFR at 160 bits on
+// tests/vpscan/model/artanh-test.cpp checks both against MPFR at 160 bits on
 // millions of arguments (the largest errors it sees are far below these).
 
 namespace model {

@@ -20,7 +20,7 @@
 //    tail below 0.199^33 / 33 < 2^-81. Each halving loses a few u relative
 //    (1 - v^2 loses more near v = 1 in absolute terms, but only as much as the
 //    rounding of v itself moves asin v there).
-// tests/vpscan/frontier-figures-test.cpp checks both against MPFR.
+// tests/vpscan/model/frontier-figures-test.cpp checks both against MPFR.
 
 namespace model {
 

@@ -15,7 +15,7 @@ namespace model {
 // and grows with |e|, h' is odd and grows with e. At an exact e both are
 // within 2^-56 of their values (the closed form's worst case is near
 // |e| = 1/2, where R loses a few bits to cancellation and h' multiplies it
-// by 5; tests/vpscan/certify-enclosures-test.cpp checks it against MPFR).
+// by 5; tests/vpscan/certify/certify-enclosures-test.cpp checks it against MPFR).
 struct h_tp {
     long double h, dh;
 };

@@ -31,7 +31,7 @@ namespace run {
 // kept, and nothing later in that thread displaces it (equal s never do).
 // Every other thread's record of bin k has s > s_W, or s = s_W and a later
 // grid position; the merge takes the least s, ties to the earlier position.
-// Checked by tests/vpscan/sample-in-parallel-test.cpp for 2, 3 and 8 threads.
+// Checked by tests/vpscan/run/sample-in-parallel-test.cpp for 2, 3 and 8 threads.
 
 // The number of processors this process may run on (at least 1).
 int usable_processors();

@@ -68,7 +68,7 @@ inline double s_bound_without_margin(double P_0, double P_1, double Q_max)
 }
 
 // The bound that the screen uses lies bound_margin below, ten thousand times
-// the rounding error. Checked by tests/vpscan/screen-margin-test.cpp (the bound
+// the rounding error. Checked by tests/vpscan/scan/screen-margin-test.cpp (the bound
 // without margin against every group's exact least s up to 16 steps, and on
 // slices of the real grid in the slow tests).
 inline constexpr double bound_margin = 1e-10;

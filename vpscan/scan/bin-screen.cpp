@@ -25,7 +25,7 @@ float rounded_up(double s)
 
 // Padding: V = +inf and no Q. Against a kept s the lane's D is +inf, against
 // an empty bin (+inf) it is a NaN: either way it never passes (the count of
-// flags is that of the real lanes; tests/vpscan/bin-screen-test.cpp), and its
+// flags is that of the real lanes; tests/vpscan/scan/bin-screen-test.cpp), and its
 // anchor slack counts as +inf (screen-slack-loop.h).
 constexpr float padding_V = std::numeric_limits<float>::infinity();
 

@@ -45,9 +45,9 @@ private:
 // with shares below 1/2, within 2^-24 (2 S + 3.5) < 1.2e-7 S + 2.1e-7 of the
 // exact one in bin units, so the neighbours count within lane_edge_margin
 // of a bin edge.
-// Checked by tests/vpscan/screen-margin-test.cpp (every group up to 16 steps passes
+// Checked by tests/vpscan/scan/screen-margin-test.cpp (every group up to 16 steps passes
 // when its bin keeps just above its exact least s) and
-// tests/vpscan/bin-screen-test.cpp (bins near edges).
+// tests/vpscan/scan/bin-screen-test.cpp (bins near edges).
 inline constexpr double lane_margin = 1e-5;
 double lane_edge_margin(double scale);
 
@@ -59,8 +59,8 @@ double lane_edge_margin(double scale);
 // 1e-4, and S rounded to double differs from the store's extended factor by
 // less than S 2^-53; so the exact bin is the approximate one unless x lies
 // within edge_margin of a bin edge, and a neighbour at worst: there the test
-// compares with the largest kept s of the three bins. Checked by tests/vpscan/bin-screen-test.cpp and, for the shares,
-// tests/vpscan/screen-margin-test.cpp.
+// compares with the largest kept s of the three bins. Checked by tests/vpscan/scan/bin-screen-test.cpp and, for the shares,
+// tests/vpscan/scan/screen-margin-test.cpp.
 inline constexpr double screen_vp_error = 5e-15;
 double edge_margin(double scale);
 

@@ -72,7 +72,7 @@ double vp_after(double vp, const branch_tp& b);
 // 2^-53 of its value relative (t within 4 of them, t^2 within 9, the
 // reciprocal within 3, one product), and |T| <= (x^2 + y^2) / 2 <= 1 since
 // t <= max(x^2, y^2): 1.5e-15. P_mb is within 1.2e-16 of P_ext, and the
-// sum is one more rounding. Checked by tests/vpscan/screen-margin-test.cpp.
+// sum is one more rounding. Checked by tests/vpscan/scan/screen-margin-test.cpp.
 inline constexpr double vp_share_error = 2e-15;
 
 // The figures of a configuration of these two branches, bit for bit as the
@@ -94,7 +94,7 @@ void Q_approx_row(const grid_tp& grid, const branch_tp& b, double* out);
 
 // |approximate Q - exact Q| stays below this: the shape's three coefficients
 // and the double roots each carry a few roundings of numbers below 4 (about
-// 1e-15 in all). Checked by tests/vpscan/screen-margin-test.cpp.
+// 1e-15 in all). Checked by tests/vpscan/scan/screen-margin-test.cpp.
 inline constexpr double Q_approx_error = 4e-15;
 
 // The approximate s of every offer of a group, from branch 0's approximate Q
@@ -108,6 +108,6 @@ void approx_s_row(const grid_tp& grid, double P_0, const double* Q_0_row, const 
 // Q_approx_error over 3 and a few roundings of numbers below 2. Offers whose
 // approximation lies more than candidate_window above the least one cannot
 // reach the exact least s (which needs 2 s_approx_error). Checked by
-// tests/vpscan/screen-margin-test.cpp.
+// tests/vpscan/scan/screen-margin-test.cpp.
 inline constexpr double s_approx_error = 5e-15;
 inline constexpr double candidate_window = 1e-12;

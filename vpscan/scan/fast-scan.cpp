@@ -43,8 +43,8 @@
 //    bit-identical to the record's. The chosen offer itself is built
 //    by try_to_store, which keeps the store's own rules in charge.
 //
-// tests/vpscan/fast-scan-test.cpp compares this with offer_slice_literally, bin by
-// bin and bit for bit, on every path of the screen; tests/vpscan/store-fixture-test.cpp
+// tests/vpscan/scan/fast-scan-test.cpp compares this with offer_slice_literally, bin by
+// bin and bit for bit, on every path of the screen; tests/vpscan/scan/store-fixture-test.cpp
 // compares the whole 100-step grid with a store the literal offers made.
 #include "vpscan/scan/fast-scan.h"
 
@@ -357,11 +357,11 @@ private:
     // row in increasing beta_0 and, within a row, increasing beta_1, as the
     // literal offers make them.
     //
-    // Checked by tests/vpscan/anchor-rows-test.cpp: c against the bounds of every
+    // Checked by tests/vpscan/scan/anchor-rows-test.cpp: c against the bounds of every
     // row pair up to 16 steps, every group's bin inside the window of its
     // drift, stores with and without anchor rows on every path; by
-    // tests/vpscan/screen-margin-test.cpp: the slack against every group's exact
-    // least s; by tests/vpscan/bin-screen-test.cpp: the windows' kept s.
+    // tests/vpscan/scan/screen-margin-test.cpp: the slack against every group's exact
+    // least s; by tests/vpscan/scan/bin-screen-test.cpp: the windows' kept s.
     static constexpr std::int32_t leaf_tile_rows = 8;
 
     // Top tiles of N / 10 to N / 20 rows: a row's travel shrinks as 1 / N, so a

@@ -1,6 +1,6 @@
 // The screen's margins on whole slices of the real grid (100 steps), the
 // exact s of each offer from the same functions the records use.
-#include "tests/vpscan/screen-margins.h"
+#include "tests/vpscan/scan/screen-margins.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Every margin of the screen on every group of the grids up to 16 steps, the
 // exact least s of each group taken from the records themselves.
 #include "vpscan/s-vp.h"
-#include "tests/vpscan/screen-margins.h"
+#include "tests/vpscan/scan/screen-margins.h"
 #include "tests/support/simd-paths.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "vpscan/certify/second-order.h"
 
 #include "tests/vpscan/exact-reduced.h"
-#include "tests/vpscan/interval-oracle.h"
+#include "tests/vpscan/certify/interval-oracle.h"
 #include "tests/vpscan/mpfr-number.h"
 
 #include <gtest/gtest.h>
