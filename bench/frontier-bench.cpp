@@ -42,7 +42,7 @@ void record(benchmark::State& state, const std::string& name, double seconds)
     seconds_of[name] = seconds / static_cast<double>(state.iterations());
 }
 
-void scan(benchmark::State& state)
+void scan_grid(benchmark::State& state)
 {
     const int n_bins = static_cast<int>(state.range(0)), n_threads = static_cast<int>(state.range(1));
     double seconds = 0;
@@ -73,7 +73,7 @@ void refine(benchmark::State& state)
     state.counters["us_per_bin"] = 1e6 * seconds / static_cast<double>(state.iterations()) / occupied;
 }
 
-BENCHMARK(scan)->Args({1000, 1})->Args({12000, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(scan_grid)->Args({1000, 1})->Args({12000, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(refine)->Args({1000, 1})->Args({12000, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The largest difference in s between the refined tables of two grids.

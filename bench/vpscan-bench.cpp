@@ -46,7 +46,7 @@ void literal_slice(benchmark::State& state)
 {
     for (auto _ : state) {
         min_s_vps_tp store(n_steps, n_bins);
-        offer_slice_literally(store, n_steps, slice);
+        reference::offer_slice_literally(store, n_steps, slice);
         benchmark::DoNotOptimize(store.bins_mb.data());
     }
 }
@@ -55,7 +55,7 @@ void fast_slice(benchmark::State& state)
 {
     for (auto _ : state) {
         min_s_vps_tp store(n_steps, n_bins);
-        scan_slice(store, n_steps, slice);
+        scan::scan_slice(store, n_steps, slice);
         benchmark::DoNotOptimize(store.bins_mb.data());
     }
 }
@@ -82,7 +82,7 @@ void full_sample_on_path(benchmark::State& state)
     for (auto _ : state) {
         min_s_vps_tp store(n_steps, n_bins);
         for (int i_a_0 = 0; i_a_0 < n_steps; ++i_a_0)
-            scan_slice(store, n_steps, i_a_0, path);
+            scan::scan_slice(store, n_steps, i_a_0, path);
         benchmark::DoNotOptimize(store.bins_mb.data());
     }
     state.SetLabel(simd_path_name(path));
@@ -108,12 +108,12 @@ void sample_growth(benchmark::State& state)
 void sample_without_anchors(benchmark::State& state)
 {
     const auto steps = static_cast<int>(state.range(0));
-    scan_sharing_tp every_row;
+    scan::scan_sharing_tp every_row;
     every_row.anchor_rows = false;
     for (auto _ : state) {
         min_s_vps_tp store(steps, n_bins, model::arithmetic_tp::compatible);
         for (int i_a_0 = 0; i_a_0 < steps; ++i_a_0)
-            scan_slice(store, steps, i_a_0, best_simd_path(), every_row);
+            scan::scan_slice(store, steps, i_a_0, best_simd_path(), every_row);
         benchmark::DoNotOptimize(store.bins_mb.data());
     }
 }

@@ -35,7 +35,7 @@
 
 namespace {
 
-int scan(app::scan_options_tp options, const run::processes_tp& processes)
+int scan_and_write(app::scan_options_tp options, const run::processes_tp& processes)
 {
     const bool fixed = options.is_fixed_run() && processes.size() == 1;
     // First of all, so that a signal in the first moments ends the run as
@@ -114,7 +114,7 @@ int main(int argc, char** argv)
             std::cerr << "vpscan: " << e.what() << "\nTry 'vpscan --help' for more information.\n";
         return 2;
     }
-    if (const std::optional<std::string> error = simd_path_choice_error()) {
+    if (const std::optional<std::string> error = scan::simd_path_choice_error()) {
         if (processes.root())
             std::cerr << "vpscan: " << *error << '\n';
         return 2;
@@ -133,5 +133,5 @@ int main(int argc, char** argv)
     case action_tp::evaluate: return app::evaluate_input(options, QAVRIN_VERSION);
     case action_tp::scan: break;
     }
-    return scan(options, processes);
+    return scan_and_write(options, processes);
 }

@@ -21,7 +21,7 @@ import sys
 # vpscan/model, the formulas, is at the bottom, and app/, the program
 # itself, on top.
 LINES = [
-    ['vpscan/model', 'vpscan', 'vpscan/scan/kernels', 'vpscan/scan', 'vpscan/io', 'vpscan/run',
+    ['vpscan/model', 'vpscan', 'vpscan/store', 'vpscan/scan/kernels', 'vpscan/scan', 'vpscan/io', 'vpscan/run',
      'vpscan/reference', 'vpscan/frontier', 'vpscan/certify', 'vpscan/app'],
     ['rcrdtable', 'rcrdtable/reference', 'rcrdtable/read/index', 'rcrdtable/read', 'rcrdtable/table',
      'rcrdtable/cli'],

@@ -33,7 +33,7 @@ int offer(int n_steps, int n_bins, int first, int last)
         return usage();
     min_s_vps_tp store(n_steps, n_bins);
     for (int i_a_0 = first; i_a_0 <= last; ++i_a_0) {
-        offer_slice_literally(store, n_steps, i_a_0);
+        reference::offer_slice_literally(store, n_steps, i_a_0);
         std::cerr << ' ' << i_a_0 << std::flush;
     }
     std::cerr << '\n';

@@ -207,7 +207,7 @@ TEST(min_s_vps, number_and_order_of_offers)
         long long all = 0;
         for (int i_a_0 = 0; i_a_0 < N; ++i_a_0) {
             long long slice = 0;
-            for_each_offer_of_slice(static_cast<int>(N), i_a_0, [&](auto...) { ++slice; });
+            reference::for_each_offer_of_slice(static_cast<int>(N), i_a_0, [&](auto...) { ++slice; });
             EXPECT_EQ(slice, N * N * N * (3 * N - 2)) << "N=" << N;
             all += slice;
         }
@@ -216,7 +216,7 @@ TEST(min_s_vps, number_and_order_of_offers)
     // N = 2, i_a_0 = 0: the equal-index block first (gamma_1 fastest), then
     // i_b_0 = 1 with the equal-gamma offer before the crossed one.
     std::vector<std::array<int, 7>> offers;
-    for_each_offer_of_slice(2, 0, [&](int a, int b, int z0, int z1, int w0, int w1, int n) {
+    reference::for_each_offer_of_slice(2, 0, [&](int a, int b, int z0, int z1, int w0, int w1, int n) {
         offers.push_back({a, b, z0, z1, w0, w1, n});
     });
     ASSERT_EQ(offers.size(), 32u);
@@ -240,7 +240,7 @@ TEST(min_s_vps, sample_matches_literal_offers_on_small_grids)
                 capture_tp err(std::cerr);
                 sampled.sample();
             }
-            offer_all_literally(literal, n_steps);
+            reference::offer_all_literally(literal, n_steps);
             EXPECT_TRUE(store_equality::stores_equal(literal, sampled))
                 << "steps " << n_steps << ", bins " << n_bins;
         }

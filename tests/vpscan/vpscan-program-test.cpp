@@ -59,7 +59,7 @@ TEST(vpscan_program, writes_progress_and_table)
 TEST(vpscan_program, another_grid_takes_the_accurate_arithmetic)
 {
     min_s_vps_tp literal(12, 50, model::arithmetic_tp::accurate);
-    offer_all_literally(literal, 12);
+    reference::offer_all_literally(literal, 12);
     const run_program::result_tp r = run_program::run(vpscan + " --steps 12 --bins=50");
     EXPECT_EQ(r.status, 0);
     const std::string label = description(12, 50, "accurate");

@@ -1,7 +1,7 @@
 #include "vpscan/app/saved-certificates.h"
 
 #include "vpscan/certify/outcome-words.h"
-#include "vpscan/kept-records.h"
+#include "vpscan/store/kept-records.h"
 #include "vpscan/min-s-vps.h"
 
 #include <cstdio>
@@ -133,7 +133,7 @@ void save_certificates(const std::string& path, const min_s_vps_tp& store, const
     c.arithmetic = store.arithmetic_mb;
     c.vp_max = store.vp_max_mb;
     c.slices.assign(static_cast<std::size_t>(c.n_steps), 1);
-    c.records = kept_records(store);
+    c.records = store::kept_records(store);
     c.settings = settings;
     c.certified_epsilon = epsilon;
     c.certificates = saved_form(certificates);

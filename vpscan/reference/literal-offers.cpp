@@ -2,6 +2,8 @@
 
 #include "vpscan/min-s-vps.h"
 
+namespace reference {
+
 void offer_slice_literally(min_s_vps_tp& store, std::int32_t n_steps, std::int32_t i_a_0)
 {
     for_each_offer_of_slice(n_steps, i_a_0,
@@ -19,3 +21,5 @@ void offer_all_literally(min_s_vps_tp& store, std::int32_t n_steps)
     for (std::int32_t i_a_0 = 0; i_a_0 < n_steps; ++i_a_0)
         offer_slice_literally(store, n_steps, i_a_0);
 }
+
+}  // namespace reference

@@ -6,6 +6,8 @@
 
 class min_s_vps_tp;
 
+namespace reference {
+
 // Calls offer(i_a_0, i_b_0, i_beta_0, i_beta_1, i_gamma_0, i_gamma_1, n) for
 // every configuration whose first index is i_a_0, on the grid 0 ... n of each
 // index (n = n_steps - 1, also the denominator), in the sampler's order:
@@ -37,3 +39,5 @@ void offer_slice_literally(min_s_vps_tp& store, std::int32_t n_steps, std::int32
 // All slices i_a_0 = 0 ... n_steps - 1, without progress text; nothing for
 // fewer than two steps.
 void offer_all_literally(min_s_vps_tp& store, std::int32_t n_steps);
+
+}  // namespace reference

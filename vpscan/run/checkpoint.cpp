@@ -214,7 +214,7 @@ std::string checkpoint_text(const checkpoint_tp& c)
         text += done ? '1' : '0';
     text += '\n';
     text += "records " + std::to_string(c.records.size()) + '\n';
-    for (const kept_record_tp& r : c.records)
+    for (const store::kept_record_tp& r : c.records)
         text += std::to_string(r.bin) + ' ' + std::to_string(r.i_a_0) + ' ' + std::to_string(r.i_b_0)
                 + ' ' + std::to_string(r.i_beta_0) + ' ' + std::to_string(r.i_beta_1) + ' '
                 + std::to_string(r.i_gamma_0) + ' ' + std::to_string(r.i_gamma_1) + '\n';
@@ -351,7 +351,7 @@ checkpoint_tp parse_checkpoint(const std::string& text)
     for (std::int64_t i = 0; i < n_records; ++i) {
         next_line(in, line, "record");
         std::istringstream fields(line);
-        kept_record_tp r{};
+        store::kept_record_tp r{};
         std::string rest;
         if (!(fields >> r.bin >> r.i_a_0 >> r.i_b_0 >> r.i_beta_0 >> r.i_beta_1 >> r.i_gamma_0
               >> r.i_gamma_1)

@@ -62,7 +62,7 @@ struct checkpoint_tp {
     model::arithmetic_tp arithmetic = model::arithmetic_tp::compatible;
     double vp_max = 1;  // the bins over [0, vp_max]
     std::vector<std::uint8_t> slices;  // one per slice, 1: done
-    std::vector<kept_record_tp> records;
+    std::vector<store::kept_record_tp> records;
     bool has_settings = true;  // false: format 1, which keeps none
     table_settings_tp settings;
     double certified_epsilon = 0;  // 0: no certificates

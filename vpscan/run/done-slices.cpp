@@ -1,7 +1,7 @@
 #include "vpscan/run/done-slices.h"
 
 #include "vpscan/s-vp.h"
-#include "vpscan/kept-records.h"
+#include "vpscan/store/kept-records.h"
 
 #include <limits>
 #include <utility>
@@ -18,19 +18,19 @@ done_slices_tp::done_slices_tp(std::int32_t n_steps, std::int32_t n_bins, model:
 void done_slices_tp::commit(std::int32_t slice, min_s_vps_tp& slice_store)
 {
     const std::lock_guard<std::mutex> lock(mutex_mb);
-    merge_into(store_mb, slice_store);
+    store::merge_into(store_mb, slice_store);
     std::uint8_t& done = done_mb.at(static_cast<std::size_t>(slice));
     count_mb += done == 0;
     done = 1;
 }
 
 bool done_slices_tp::add(const std::vector<std::uint8_t>& slices,
-                         const std::vector<kept_record_tp>& records)
+                         const std::vector<store::kept_record_tp>& records)
 {
     if (slices.size() != done_mb.size())
         return false;
     const std::lock_guard<std::mutex> lock(mutex_mb);
-    if (!merge_records(store_mb, records))
+    if (!store::merge_records(store_mb, records))
         return false;
     for (std::size_t i = 0; i < slices.size(); ++i)
         if (slices[i] && !done_mb[i]) {
@@ -58,10 +58,10 @@ std::vector<std::uint8_t> done_slices_tp::slices() const
     return done_mb;
 }
 
-std::vector<kept_record_tp> done_slices_tp::records() const
+std::vector<store::kept_record_tp> done_slices_tp::records() const
 {
     const std::lock_guard<std::mutex> lock(mutex_mb);
-    return kept_records(store_mb);
+    return store::kept_records(store_mb);
 }
 
 std::vector<double> done_slices_tp::least_s() const
@@ -77,7 +77,7 @@ std::vector<double> done_slices_tp::least_s() const
 void done_slices_tp::move_into(min_s_vps_tp& store)
 {
     const std::lock_guard<std::mutex> lock(mutex_mb);
-    merge_into(store, store_mb);
+    store::merge_into(store, store_mb);
 }
 
 }  // namespace run

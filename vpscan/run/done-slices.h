@@ -5,7 +5,7 @@
 #pragma once
 
 #include "vpscan/model/arithmetic.h"
-#include "vpscan/kept-records.h"
+#include "vpscan/store/kept-records.h"
 #include "vpscan/min-s-vps.h"
 
 #include <cstdint>
@@ -27,14 +27,14 @@ public:
     // Another part's slices and records (a checkpoint, another process): the
     // slices marked done, the records merged. False, with nothing changed,
     // when a record cannot be rebuilt or a slice is out of range.
-    bool add(const std::vector<std::uint8_t>& slices, const std::vector<kept_record_tp>& records);
+    bool add(const std::vector<std::uint8_t>& slices, const std::vector<store::kept_record_tp>& records);
 
     bool is_done(std::int32_t slice) const;
     std::int32_t count() const;
 
     // A consistent copy: one flag per slice (1: done), and the records.
     std::vector<std::uint8_t> slices() const;
-    std::vector<kept_record_tp> records() const;
+    std::vector<store::kept_record_tp> records() const;
 
     // The least s kept in every bin (+inf where none): to start shared kept s from.
     std::vector<double> least_s() const;

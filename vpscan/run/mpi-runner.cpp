@@ -33,7 +33,7 @@ scan_outcome_tp scan_over_ranks(min_s_vps_tp& store, const run_settings_tp& sett
     no_progress_tp elsewhere;  // the other ranks' progress goes nowhere
     progress_report_tp& progress = root ? *settings.progress : elsewhere;
     progress.start(done.n_steps(), n_threads, done_before, world.size());
-    shared_kept_tp shared(static_cast<std::size_t>(done.n_bins()));
+    scan::shared_kept_tp shared(static_cast<std::size_t>(done.n_bins()));
     std::atomic<bool> stop{false};
     exchange_result_tp last{false, false, false, 0};
     std::int32_t my_slices_done = 0;

@@ -14,20 +14,20 @@ namespace run {
 namespace {
 
 // kept_record_tp as MPI_INT32_T values, kept_record_fields of them each.
-std::vector<std::int32_t> flattened(const std::vector<kept_record_tp>& records)
+std::vector<std::int32_t> flattened(const std::vector<store::kept_record_tp>& records)
 {
     std::vector<std::int32_t> values;
-    values.reserve(records.size() * kept_record_fields);
-    for (const kept_record_tp& r : records)
+    values.reserve(records.size() * store::kept_record_fields);
+    for (const store::kept_record_tp& r : records)
         values.insert(values.end(), {r.bin, r.i_a_0, r.i_b_0, r.i_beta_0, r.i_beta_1, r.i_gamma_0,
                                      r.i_gamma_1});
     return values;
 }
 
-std::vector<kept_record_tp> unflattened(const std::vector<std::int32_t>& values)
+std::vector<store::kept_record_tp> unflattened(const std::vector<std::int32_t>& values)
 {
-    std::vector<kept_record_tp> records;
-    for (std::size_t i = 0; i + kept_record_fields <= values.size(); i += kept_record_fields)
+    std::vector<store::kept_record_tp> records;
+    for (std::size_t i = 0; i + store::kept_record_fields <= values.size(); i += store::kept_record_fields)
         records.push_back({values[i], values[i + 1], values[i + 2], values[i + 3], values[i + 4],
                            values[i + 5], values[i + 6]});
     return records;
@@ -88,7 +88,7 @@ void mpi_world_tp::abort(int status) const
     std::_Exit(status);  // not reached
 }
 
-exchange_result_tp exchange_kept(shared_kept_tp& shared, bool finished, bool stop,
+exchange_result_tp exchange_kept(scan::shared_kept_tp& shared, bool finished, bool stop,
                                  bool checkpoint, std::int64_t slices_done)
 {
     // The least s of every bin, then three flags as minima (1 - flag where

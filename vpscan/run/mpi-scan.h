@@ -46,7 +46,7 @@ struct exchange_result_tp {
 
 // Every rank calls it, the same number of times: each rank's kept s go into
 // every rank's `shared` (the least of all), and the flags are combined.
-exchange_result_tp exchange_kept(shared_kept_tp& shared, bool finished, bool stop,
+exchange_result_tp exchange_kept(scan::shared_kept_tp& shared, bool finished, bool stop,
                                  bool checkpoint, std::int64_t slices_done);
 
 // true on every rank when `value` is true on rank 0.

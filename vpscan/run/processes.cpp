@@ -1,7 +1,7 @@
 #include "vpscan/run/processes.h"
 
 #ifdef QAVRIN_MPI
-#include "vpscan/kept-records.h"
+#include "vpscan/store/kept-records.h"
 #include "vpscan/run/mpi-runner.h"
 
 #include <stdexcept>
@@ -28,7 +28,7 @@ void processes_tp::share_store(min_s_vps_tp& store) const
     done_slices_tp done(store.n_steps_mb, static_cast<std::int32_t>(store.bins_mb.size()), store.arithmetic_mb,
                         store.vp_max_mb);
     if (root() && !done.add(std::vector<std::uint8_t>(static_cast<std::size_t>(store.n_steps_mb), 1),
-                            kept_records(store)))
+                            store::kept_records(store)))
         throw std::runtime_error("the store's records do not lie on its grid");
     if (!share_from_rank_0(done))
         throw std::runtime_error("a rank could not take the scan's records");

@@ -34,10 +34,10 @@ bool sample_in_parallel(done_slices_tp& done, const parallel_run_tp& run)
         std::max(1, std::min<int>(run.n_threads, static_cast<int>(slices.size())));
     std::atomic<bool> own_stop{false};
     std::atomic<bool>& stop = run.stop ? *run.stop : own_stop;
-    std::unique_ptr<shared_kept_tp> own_shared;
+    std::unique_ptr<scan::shared_kept_tp> own_shared;
     if (!run.shared)
-        own_shared = std::make_unique<shared_kept_tp>(static_cast<std::size_t>(done.n_bins()));
-    shared_kept_tp& shared = run.shared ? *run.shared : *own_shared;
+        own_shared = std::make_unique<scan::shared_kept_tp>(static_cast<std::size_t>(done.n_bins()));
+    scan::shared_kept_tp& shared = run.shared ? *run.shared : *own_shared;
     {
         // What the done slices kept is kept for sure.
         const std::vector<double> least = done.least_s();
@@ -59,7 +59,7 @@ bool sample_in_parallel(done_slices_tp& done, const parallel_run_tp& run)
         try {
             // Slices come in increasing order to each thread (see the header).
             for (std::size_t next = next_slice++; next < slices.size() && !stop; next = next_slice++) {
-                scan_slice(part, n_steps, slices[next], run.path, {&shared, &stop, true, run.rows});
+                scan::scan_slice(part, n_steps, slices[next], run.path, {&shared, &stop, true, run.rows});
                 if (stop)
                     break;
                 done.commit(slices[next], part);

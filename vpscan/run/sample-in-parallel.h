@@ -7,7 +7,7 @@
 #include "vpscan/scan/bin-screen.h"
 #include "vpscan/scan/path-choice.h"
 #include "vpscan/run/done-slices.h"
-#include "vpscan/kept-records.h"
+#include "vpscan/store/kept-records.h"
 #include "vpscan/min-s-vps.h"
 #include "vpscan/scan/shared-kept.h"
 
@@ -38,7 +38,7 @@ int usable_processors();
 
 struct parallel_run_tp {
     int n_threads = 1;
-    simd_path_tp path = chosen_simd_path();
+    simd_path_tp path = scan::chosen_simd_path();
     // Set by the caller (or its watcher) to end the scan early.
     std::atomic<bool>* stop = nullptr;
     // Called from the calling thread about every `interval` while the
@@ -49,7 +49,7 @@ struct parallel_run_tp {
     std::vector<std::int32_t> slices;
     // Kept s shared beyond this call (other processes feed it too); null:
     // the call's own. Either way it starts from the done slices' least s.
-    shared_kept_tp* shared = nullptr;
+    scan::shared_kept_tp* shared = nullptr;
     // Counts the beta_0 rows the threads scan (see scan_sharing_tp); none if null.
     std::atomic<std::int64_t>* rows = nullptr;
 };

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace scan {
+
 // Q_m as a function of w = gamma_m:
 //   Q(w) = alpha + beta w + gamma sqrt(w (1 - w)),  gamma = 2 x y sqrt(z (1 - z)) >= 0.
 // With w = (1 - cos t) / 2, t in [0, pi], this is
@@ -77,3 +79,5 @@ inline double s_lower_bound(double P_0, double P_1, double Q_max)
 {
     return s_bound_without_margin(P_0, P_1, Q_max) - bound_margin;
 }
+
+}  // namespace scan

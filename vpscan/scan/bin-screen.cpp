@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace scan {
+
 namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -405,3 +407,5 @@ void screen_tp::block_slack(const screen_columns_tp& columns, const screen_row_t
     const screen_lanes_tp part = lanes_part(columns.lanes(), lane, (end - first) * screen_lane_block);
     slack_kernel_mb(&part, &row, slack + first);
 }
+
+}  // namespace scan

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+namespace scan {
 
 // Branch 1 of one (a, b) pair's groups for the first stage: single-precision
 // columns over beta_1 for the equal-gamma and the crossed groups, padded to
@@ -199,3 +200,5 @@ private:
     lanes_kernel_tp lanes_kernel_mb;
     void (*slack_kernel_mb)(const screen_lanes_tp*, const screen_row_tp*, float*);
 };
+
+}  // namespace scan

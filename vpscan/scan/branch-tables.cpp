@@ -3,6 +3,8 @@
 #include <limits>
 #include <optional>
 
+namespace scan {
+
 grid_tp::grid_tp(std::int32_t n, model::arithmetic_tp arithmetic) : n_mb{n}, arithmetic_mb{arithmetic}
 {
     const bool accurate = arithmetic == model::arithmetic_tp::accurate;
@@ -137,3 +139,5 @@ void approx_s_row(const grid_tp& grid, double P_0, const double* Q_0_row, const 
             out[g] = third_plus_P - (Q_0_row[g] + Q_1(g)) * (1.0 / 3);
     }
 }
+
+}  // namespace scan

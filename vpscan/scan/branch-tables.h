@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace scan {
+
 // The ratios of the grid 0 ... n and the roots that the record derives from
 // them, in the arithmetic that evaluates the figures.
 struct grid_tp {
@@ -111,3 +113,5 @@ void approx_s_row(const grid_tp& grid, double P_0, const double* Q_0_row, const 
 // tests/vpscan/scan/screen-margin-test.cpp.
 inline constexpr double s_approx_error = 5e-15;
 inline constexpr double candidate_window = 1e-12;
+
+}  // namespace scan

@@ -63,6 +63,8 @@
 #include <utility>
 #include <vector>
 
+namespace scan {
+
 namespace {
 
 using ld = long double;
@@ -590,3 +592,5 @@ void scan_slice(min_s_vps_tp& store, std::int32_t n_steps, std::int32_t i_a_0, s
 {
     slice_scanner_tp(store, n_steps, i_a_0, path, sharing).run();
 }
+
+}  // namespace scan

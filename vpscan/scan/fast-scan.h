@@ -9,6 +9,8 @@
 
 class min_s_vps_tp;
 
+namespace scan {
+
 // Leaves the store in exactly the state that offer_slice_literally (the same
 // arguments) would leave it in: the same record in every bin, bit for bit,
 // whichever path of vector code the screen takes. Needs n_steps >= 2.
@@ -21,3 +23,5 @@ class min_s_vps_tp;
 // early, leaving a store that is good for nothing but the bin.
 void scan_slice(min_s_vps_tp& store, std::int32_t n_steps, std::int32_t i_a_0,
                 simd_path_tp path = chosen_simd_path(), scan_sharing_tp sharing = {});
+
+}  // namespace scan

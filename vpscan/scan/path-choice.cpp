@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace scan {
+
 namespace {
 
 struct choice_tp {
@@ -34,3 +36,5 @@ const choice_tp& choice()
 simd_path_tp chosen_simd_path() { return choice().path; }
 
 std::optional<std::string> simd_path_choice_error() { return choice().error; }
+
+}  // namespace scan

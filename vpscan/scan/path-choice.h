@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace scan {
+
 // The path the scan takes by default; read from the environment once.
 simd_path_tp chosen_simd_path();
 
@@ -16,3 +18,5 @@ simd_path_tp chosen_simd_path();
 // or nothing when it is unset or good. chosen_simd_path() takes the widest
 // path where it is not good.
 std::optional<std::string> simd_path_choice_error();
+
+}  // namespace scan

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace scan {
+
 shared_kept_tp::shared_kept_tp(std::size_t n_bins)
     : least_mb(n_bins), chunk_versions_mb((n_bins + bins_per_chunk - 1) / bins_per_chunk)
 {
@@ -26,3 +28,5 @@ bool shared_kept_tp::offer(std::int32_t k, double s)
     }
     return false;
 }
+
+}  // namespace scan

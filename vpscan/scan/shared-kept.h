@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace scan {
+
 // The least s kept so far in every bin by any participant, +inf where none.
 // A participant may skip a group of offers only when its lower bound is
 // strictly above such an s: the group then holds nothing that could be the
@@ -66,3 +68,5 @@ struct scan_sharing_tp {
             rows->fetch_add(n, std::memory_order_relaxed);
     }
 };
+
+}  // namespace scan

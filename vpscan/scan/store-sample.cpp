@@ -24,5 +24,5 @@ void min_s_vps_tp::sample()
 
 void min_s_vps_tp::sample_slice(std::int32_t i_a_0)
 {
-    scan_slice(*this, n_steps_mb, i_a_0);
+    scan::scan_slice(*this, n_steps_mb, i_a_0);
 }

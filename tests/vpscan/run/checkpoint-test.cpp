@@ -18,6 +18,9 @@
 
 namespace {
 
+using store::kept_record_fields;
+using store::kept_record_tp;
+
 // A real state: half the slices of a small grid scanned.
 run::checkpoint_tp half_done_checkpoint(std::int32_t n_steps, std::int32_t n_bins)
 {

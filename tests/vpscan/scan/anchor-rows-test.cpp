@@ -25,6 +25,8 @@
 
 namespace {
 
+using namespace scan;
+
 double bound_of(const branch_tp& b0, const branch_tp& b1, bool crossed)
 {
     const Q_shape_tp q = crossed ? sum_mirrored_w(b0.shape_mb, b1.shape_mb)

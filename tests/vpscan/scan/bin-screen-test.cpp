@@ -20,6 +20,8 @@
 
 namespace {
 
+using namespace scan;
+
 constexpr int n_bins = 1000;
 
 // A row whose only group has s bound `bound` (no Q) and vp `vp`, screened

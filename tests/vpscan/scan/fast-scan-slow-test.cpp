@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace scan;
+
 class larger_grid : public ::testing::TestWithParam<int> {};
 
 TEST_P(larger_grid, all_slices_equal_literal_offers)
@@ -21,7 +23,7 @@ TEST_P(larger_grid, all_slices_equal_literal_offers)
     min_s_vps_tp fast(n_steps, 1000), literal(n_steps, 1000);
     for (int i_a_0 = 0; i_a_0 < n_steps; ++i_a_0) {
         scan_slice(fast, n_steps, i_a_0);
-        offer_slice_literally(literal, n_steps, i_a_0);
+        reference::offer_slice_literally(literal, n_steps, i_a_0);
         ASSERT_TRUE(store_equality::stores_equal(literal, fast))
             << n_steps << " steps, after slice " << i_a_0;
     }
@@ -43,7 +45,7 @@ TEST_P(larger_grid_path, equals_literal_offers)
         min_s_vps_tp fast(n_steps, 1000, arithmetic), literal(n_steps, 1000, arithmetic);
         for (int i_a_0 = 0; i_a_0 < n_steps; ++i_a_0)
             scan_slice(fast, n_steps, i_a_0, path);
-        offer_all_literally(literal, n_steps);
+        reference::offer_all_literally(literal, n_steps);
         EXPECT_TRUE(store_equality::stores_equal(literal, fast))
             << n_steps << " steps, " << simd_path_name(path) << ", " << model::arithmetic_name(arithmetic);
     }
@@ -66,7 +68,7 @@ TEST_P(real_grid_slice, equals_literal_offers)
     const int i_a_0 = GetParam();
     min_s_vps_tp fast(100, 1000), literal(100, 1000);
     scan_slice(fast, 100, i_a_0);
-    offer_slice_literally(literal, 100, i_a_0);
+    reference::offer_slice_literally(literal, 100, i_a_0);
     EXPECT_TRUE(store_equality::stores_equal(literal, fast)) << "slice " << i_a_0;
 }
 

@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace scan;
+
 class whole_grid : public ::testing::TestWithParam<model::arithmetic_tp> {};
 
 std::vector<simd_path_tp> supported_paths()
@@ -41,7 +43,7 @@ TEST_P(whole_grid, equals_literal_offers)
             if (n_bins == 300000 && n_steps > 12)
                 continue;  // the fallback is the same on every grid; its literal store is not cheap
             min_s_vps_tp literal(n_steps, n_bins, arithmetic);
-            offer_all_literally(literal, n_steps);
+            reference::offer_all_literally(literal, n_steps);
             for (simd_path_tp path : paths) {
                 min_s_vps_tp fast(n_steps, n_bins, arithmetic);
                 for (int i_a_0 = 0; i_a_0 < n_steps; ++i_a_0)
@@ -65,7 +67,7 @@ TEST_P(whole_grid, bins_over_part_of_the_vp_range_equal_literal_offers)
         for (int n_bins : {7, 1000, 12000})
             for (double vp_max : {0.0834, 0.05, 0.01}) {
                 min_s_vps_tp literal(n_steps, n_bins, arithmetic, vp_max);
-                offer_all_literally(literal, n_steps);
+                reference::offer_all_literally(literal, n_steps);
                 for (simd_path_tp path : paths) {
                     min_s_vps_tp fast(n_steps, n_bins, arithmetic, vp_max);
                     for (int i_a_0 = 0; i_a_0 < n_steps; ++i_a_0)
@@ -93,7 +95,7 @@ TEST_P(whole_grid, slice_on_a_filled_store)
                     }
                 ASSERT_TRUE(store_equality::stores_equal(literal, fast));
                 scan_slice(fast, n_steps, i_a_0, path);
-                offer_slice_literally(literal, n_steps, i_a_0);
+                reference::offer_slice_literally(literal, n_steps, i_a_0);
                 EXPECT_TRUE(store_equality::stores_equal(literal, fast))
                     << n_steps << " steps, slice " << i_a_0 << ", " << simd_path_name(path) << ", "
                     << model::arithmetic_name(arithmetic) << " arithmetic";

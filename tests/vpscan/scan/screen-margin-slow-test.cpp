@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace scan;
+
 class real_grid_margins : public ::testing::TestWithParam<std::tuple<int, model::arithmetic_tp>> {};
 
 TEST_P(real_grid_margins, every_group_of_the_slice)

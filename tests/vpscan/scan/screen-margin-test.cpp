@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace scan;
+
 class screen_margin
     : public ::testing::TestWithParam<std::tuple<simd_path_tp, model::arithmetic_tp>> {};
 

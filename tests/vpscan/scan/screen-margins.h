@@ -21,6 +21,8 @@
 
 namespace screen_margins {
 
+using namespace scan;
+
 // The largest excess of each quantity over all checked groups, and the failures.
 struct findings_tp {
     double bound_excess = -std::numeric_limits<double>::infinity();

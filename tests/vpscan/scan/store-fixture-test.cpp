@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace scan;
+
 const store_fixture::fixture_tp& fixture()
 {
     static const store_fixture::fixture_tp f = store_fixture::read_file(STORE_FIXTURE_PATH);

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace scan {
+
 // Branch 1 of one kind of group, one entry per beta_1, in single precision:
 // the parts of the first stage's D and x (screen-lanes-loop.h) that depend on
 // branch 1 alone, each computed in double and rounded once. The crossed
@@ -98,3 +100,5 @@ std::int32_t screen_lanes_avx2(const screen_lanes_tp* lanes, const screen_row_tp
 std::int32_t screen_lanes_avx512(const screen_lanes_tp* lanes, const screen_row_tp* row,
                                  std::int32_t* flags);
 }
+
+}  // namespace scan

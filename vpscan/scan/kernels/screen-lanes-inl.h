@@ -18,6 +18,8 @@
 // kept s once for all of them.
 #include "vpscan/scan/kernels/screen-kernel.h"
 
+namespace scan {
+
 #ifndef SCREEN_LANES_NAME
 #error "SCREEN_LANES_NAME names the variant being compiled"
 #endif
@@ -90,3 +92,5 @@ extern "C" std::int32_t SCREEN_LANES_NAME(const screen_lanes_tp* lanes, const sc
     }
     return passed;
 }
+
+}  // namespace scan

@@ -23,6 +23,8 @@
 // part are monotonic, so that range holds every lane's.
 #include "vpscan/scan/kernels/screen-kernel.h"
 
+namespace scan {
+
 #ifndef SCREEN_SLACK_NAME
 #error "SCREEN_SLACK_NAME names the variant being compiled"
 #endif
@@ -97,3 +99,5 @@ extern "C" void SCREEN_SLACK_NAME(const screen_lanes_tp* lanes, const screen_row
         block_slack[block / screen_lane_block] = slack_of_lane[0];
     }
 }
+
+}  // namespace scan

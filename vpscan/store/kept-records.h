@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace store {
+
 // true when x would be offered before y in the sampler's grid order.
 bool offered_before(const s_vp_tp& x, const s_vp_tp& y);
 
@@ -46,3 +48,4 @@ std::unique_ptr<s_vp_tp> rebuilt_record(const min_s_vps_tp& store, const kept_re
 // when a record cannot be rebuilt (see rebuilt_record).
 bool merge_records(min_s_vps_tp& store, const std::vector<kept_record_tp>& records);
 
+}  // namespace store

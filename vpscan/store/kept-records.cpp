@@ -1,4 +1,4 @@
-#include "vpscan/kept-records.h"
+#include "vpscan/store/kept-records.h"
 
 #include "vpscan/s-vp.h"
 
@@ -30,6 +30,8 @@
 //  - The refinement (frontier/refine.cpp) reads the previous pass's rows
 //    only and takes its starts in a fixed order; its optimiser has no
 //    randomness and no time limit.
+
+namespace store {
 
 namespace {
 
@@ -131,3 +133,4 @@ bool merge_records(min_s_vps_tp& store, const std::vector<kept_record_tp>& recor
     return true;
 }
 
+}  // namespace store
