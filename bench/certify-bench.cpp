@@ -9,6 +9,8 @@
 //        BOXES boxes, with the second-order leaves and, side by side, with the first-order
 //        bounds alone (the claim without its refined point): outcome, boxes and seconds of
 //        each, and the ratios of boxes)
+//        certify-bench ratio BINS BOXES BIN...   (each bin, or "all", to 1e-4 and 1e-12 within
+//        BOXES boxes with the second-order leaves: boxes of each and their ratio)
 #include "vpscan/certify/certify-rows.h"
 #include "vpscan/frontier/refine.h"
 #include "vpscan/min-s-vps.h"
@@ -104,6 +106,34 @@ int by_eps(int n_bins, std::int64_t boxes, const std::vector<std::size_t>& bins)
     return 0;
 }
 
+// Boxes per bin at 1e-4 and 1e-12 and their ratio, second-order leaves only.
+int ratio(int n_bins, std::int64_t boxes, std::vector<std::size_t> bins)
+{
+    const rows_tp rows = refined_rows(100, n_bins);
+    if (bins.empty())
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            bins.push_back(k);
+    std::printf("bin vp | boxes 1e-4 | boxes 1e-12 outcome | ratio | seconds 1e-12\n");
+    double seconds = 0;
+    std::int64_t total = 0;
+    for (const std::size_t k : bins) {
+        if (k >= rows.size() || !rows[k])
+            continue;
+        const frontier::bin_range_tp range = frontier::bin_range(static_cast<std::int32_t>(k), rows.size(), 1);
+        const timed_tp coarse = timed_certificate(certify::claim_of(*rows[k], range, 1e-4), boxes);
+        const timed_tp fine = timed_certificate(certify::claim_of(*rows[k], range, 1e-12), boxes);
+        seconds += fine.seconds;
+        total += fine.c.boxes;
+        std::printf("%zu %.6g | %lld | %lld %s | %.2f | %.2f\n", k, rows[k]->vp,
+                    static_cast<long long>(coarse.c.boxes), static_cast<long long>(fine.c.boxes),
+                    outcome_name(fine.c.outcome),
+                    static_cast<double>(fine.c.boxes) / static_cast<double>(coarse.c.boxes), fine.seconds);
+        std::fflush(stdout);
+    }
+    std::printf("at 1e-12: %lld boxes in %.1f s on one thread\n", static_cast<long long>(total), seconds);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -113,6 +143,13 @@ int main(int argc, char** argv)
         for (int i = 4; i < argc; ++i)
             bins.push_back(static_cast<std::size_t>(std::atoi(argv[i])));
         return by_eps(std::atoi(argv[2]), std::atoll(argv[3]), bins);
+    }
+    if (argc >= 4 && std::string(argv[1]) == "ratio") {
+        std::vector<std::size_t> bins;
+        for (int i = 4; i < argc; ++i)
+            if (std::string(argv[i]) != "all")
+                bins.push_back(static_cast<std::size_t>(std::atoi(argv[i])));
+        return ratio(std::atoi(argv[2]), std::atoll(argv[3]), bins);
     }
     // "boxes BINS EPS BOXES BIN...": a budget in boxes; else one in seconds.
     const bool in_boxes = argc >= 2 && std::string(argv[1]) == "boxes";

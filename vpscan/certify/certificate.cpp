@@ -4,6 +4,7 @@
 #include "vpscan/certify/enclosures.h"
 #include "vpscan/certify/interval.h"
 #include "vpscan/certify/surface.h"
+#include "vpscan/certify/taylor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,12 @@ constexpr double smallest_side = 0x1p-44;
 // too wide to pass, and each try costs about as much as twenty boxes'
 // first-order bounds.
 constexpr double convex_try_width = 0x1p-7;
+// Boxes wider than this in some angle are not given the second-order bound
+// (taylor.h): its Hessian term, some 70 |X|^2 wide, would lose more than the
+// first-order forms; narrower, it drops boxes near the minimiser ten times as
+// wide as they do. Measured over five bins: 2^-6 spends 15 % more time,
+// 2^-4 twice as much.
+constexpr double taylor_try_width = 0x1p-5;
 // Likewise for the test across the surface where s* vanishes, whose
 // Hessian is over a larger box but only needs the second derivative across it.
 constexpr double surface_try_width = 0x1p-3;
@@ -86,6 +93,7 @@ struct evaluation_tp {
     bool refutes = false;
     double bound = -infinity;
     double lambda = 0;  // the multiplier of the bound (0: s*'s own)
+    double local_lambda = 0;  // the multiplier the box's gradients suggest
     std::size_t split = 0;  // the angle to halve
     interval_tp vp{};       // vp over the box
     box_sin_cos_tp ranges{};  // sin and cos over the box's sides
@@ -196,7 +204,8 @@ public:
         }
         double bound = std::max(e.s.lo, mean_value(c.s, e.ds, offset).lo);
         const double v_top = std::min(outer_high_mb, vp.hi);
-        const double lambdas[3] = {claim_mb.lambda, local_lambda(e), chord_lambda_mb};
+        result.local_lambda = local_lambda(e);
+        const double lambdas[3] = {claim_mb.lambda, result.local_lambda, chord_lambda_mb};
         std::array<interval_tp, 4> split_gradient = e.ds;
         for (const double lambda : lambdas) {
             if (!(lambda > 0))
@@ -231,6 +240,47 @@ public:
             }
         }
         return result;
+    }
+
+    // Whether the second-order form is worth its cost on the box (about that
+    // of twenty first-order bounds): only boxes small enough for its
+    // Hessian term to be small.
+    bool worth_a_taylor_bound(const box_tp& box) const
+    {
+        for (const interval_tp& side : box)
+            if (side.width() > taylor_try_width)
+                return false;
+        return true;
+    }
+
+    // The best second-order bound of the Lagrangians over the box (taylor.h),
+    // with the multipliers of the first-order bounds, as those are: L - lambda
+    // v_top, v_top the least of the bin's top and the box's largest vp.
+    struct taylor_result_tp {
+        double bound = -infinity;
+        double lambda = 0;
+    };
+    taylor_result_tp taylor_bound(const box_tp& box, const evaluation_tp& e, const box_sin_cos_tp& at_centre) const
+    {
+        const enclosure_tp c = enclose(at_centre);
+        const second_order_tp over = enclose_second_order(e.ranges);
+        box_tp offset;
+        for (std::size_t j = 0; j < 4; ++j)
+            offset[j] = box[j] - interval_tp::point(box[j].mid());
+        const double v_top = std::min(outer_high_mb, e.vp.hi);
+        // s*'s own form (lambda 0) first, then each positive multiplier.
+        taylor_result_tp best;
+        const double lambdas[4] = {0, claim_mb.lambda, e.local_lambda, chord_lambda_mb};
+        for (const double lambda : lambdas) {
+            if (lambda == lambdas[0] ? best.bound > -infinity : !(lambda > 0))
+                continue;
+            const double at_least = taylor_form(c, over, offset, lambda).lo;
+            const interval_tp l = interval_tp::point(lambda);
+            const double bound = (interval_tp::point(at_least) - l * interval_tp::point(v_top)).lo;
+            if (bound > best.bound)
+                best = {bound, lambda};
+        }
+        return best;
     }
 
     // The least bound that drops a box at the given gap below U: U - gap
@@ -395,6 +445,14 @@ end_tp walk(const search_tp& search, double drop_at, bool refuting, std::int64_t
             recorder.leaf(leaf_reason_tp::bound, e.bound, e.lambda);
             drop(e.bound);
             continue;
+        }
+        if (search.worth_a_taylor_bound(current.box)) {
+            const auto taylor = search.taylor_bound(current.box, e, at_centre);
+            if (taylor.bound >= drop_at) {
+                recorder.leaf(leaf_reason_tp::bound, taylor.bound, taylor.lambda);
+                drop(taylor.bound);
+                continue;
+            }
         }
         tangent_tp t;
         if (current.convex || search.worth_a_convexity_test(current.box)) {

@@ -14,7 +14,8 @@
 //  - B and O: s* >= bound at every point of the box in the widened bin, by
 //    s*'s enclosure (natural or mean-value form) or, with lambda > 0, by
 //    L = s* + lambda (vp - v_top) <= s* there, v_top = min(the widened top,
-//    the box's largest vp); where one evaluation falls short the box is
+//    the box's largest vp), or by the second-order form of either (Taylor's
+//    theorem, second-order.h); where one evaluation falls short the box is
 //    halved (up to 2^8 pieces), which proves the same statement;
 //  - C: G = s* + lambda (vp - v_hi) + mu (vp - v_hi)(vp - v_lo) <= s* on the
 //    bin, convex on the box (its interval Hessian positive definite,
@@ -230,6 +231,13 @@ public:
         }
         if (best >= bound)
             return true;
+        // The second-order form, whose loss is quadratic in the box's width
+        // where the first-order forms' is ten times larger.
+        if (const std::optional<interval_tp> taylor = second_order_form(box.lo, box.hi, c, l)) {
+            best = std::fmax(best, lambda > 0 ? lagrangian_bound(*taylor, vp, l) : taylor->lower());
+            if (best >= bound)
+                return true;
+        }
         if (halvings == 0)
             return false;
         // Halve the side along which L changes most over the box.

@@ -101,6 +101,26 @@ bool convex_over(const point_tp& lo, const point_tp& hi, double lambda, double m
            && convex_over(middle_lo, hi, lambda, mu, v_lo, v_hi, halvings - 1);
 }
 
+std::optional<interval_tp> second_order_form(const point_tp& lo, const point_tp& hi, const point_tp& c, const interval_tp& lambda)
+{
+    const second_order_tp f = second_order_over(lo, hi);
+    if (!f.smooth)
+        return std::nullopt;
+    const figures_tp centre = figures_over(c, c, true);
+    std::array<interval_tp, n_angles> R;
+    for (std::size_t j = 0; j < n_angles; ++j)
+        R[j] = interval_tp::hull(lo[j], hi[j]) - interval_tp(c[j]);
+    interval_tp sum = centre.s.v + lambda * centre.vp.v;
+    for (std::size_t j = 0; j < n_angles; ++j)
+        sum = sum + (centre.s.d[j] + lambda * centre.vp.d[j]) * R[j];
+    for (std::size_t j = 0; j < n_angles; ++j)
+        for (std::size_t k = 0; k <= j; ++k) {
+            const interval_tp H = f.s.H[at(j, k)] + lambda * f.vp.H[at(j, k)];
+            sum = sum + (j == k ? interval_tp(0.5) * (H * square(R[j])) : H * (R[j] * R[k]));
+        }
+    return sum;
+}
+
 // Along the segment from u to its projection u' (theta_a, theta_b both
 // their mean, phi_0, phi_1 likewise), u - u' = (p, -p, q, -q) / 2, so
 // f(tau) = s*(u' + tau (u - u')) has f'' = (p^2 D_pp + 2 p q D_pq + q^2 D_qq) / 4

@@ -10,6 +10,8 @@
 
 #include "vpscan/check-proof/figures.h"
 
+#include <optional>
+
 namespace check {
 
 // Whether every symmetric matrix in S + c g g^T is positive definite (S the
@@ -22,6 +24,14 @@ bool positive_definite(const std::array<interval_tp, 10>& S, const std::array<in
 // piece is so at every point of the box).
 bool convex_over(const point_tp& lo, const point_tp& hi, double lambda, double mu, const interval_tp& v_lo,
                  const interval_tp& v_hi, int halvings);
+
+// F = s* + lambda vp over the box by its second-order form: with c the
+// centre and R = [lo, hi] - c, Taylor's theorem with the Lagrange remainder
+// along the segment from c to each point u of the box gives
+//   F(u) in F(c) + sum_j dF/du_j(c) R_j + sum_j H_jj R_j^2 / 2 + sum_{j<k} H_jk R_j R_k,
+// H the interval Hessian over the box. None where F may not be twice
+// differentiable on the box.
+std::optional<interval_tp> second_order_form(const point_tp& lo, const point_tp& hi, const point_tp& c, const interval_tp& lambda);
 
 // Whether the second derivative across the surface is positive definite
 // over the hull of the box and its projection.

@@ -83,6 +83,45 @@ TEST(check_second_order, hessians_hold_mpfr_second_differences)
     EXPECT_GT(smooth, 100);
 }
 
+// The second-order form of F = s* + lambda vp holds MPFR's F at the corners
+// and random points of random boxes (2^-5 down to 2^-16 wide); the form
+// without its Hessian term (the centre's value and gradient alone) does not.
+TEST(check_second_order, second_order_form_holds_mpfr)
+{
+    std::mt19937_64 random(23);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int formed = 0, outside = 0, mutant_outside = 0;
+    for (int i = 0; i < 60; ++i) {
+        const double width = std::ldexp(1.0, -5 - i % 12), lambda = i % 3 == 0 ? 0 : 2 * unit(random);
+        check::point_tp lo, hi, c;
+        for (std::size_t j = 0; j < 4; ++j) {
+            lo[j] = 0.05 + 1.45 * unit(random);
+            hi[j] = lo[j] + width;
+            c[j] = lo[j] + width / 2;
+        }
+        const std::optional<check::interval_tp> form = check::second_order_form(lo, hi, c, check::interval_tp(lambda));
+        if (!form)
+            continue;
+        ++formed;
+        const check::figures_tp centre = check::figures_over(c, c, true);
+        check::interval_tp mutant = centre.s.v + check::interval_tp(lambda) * centre.vp.v;
+        for (std::size_t j = 0; j < 4; ++j)
+            mutant = mutant + (centre.s.d[j] + check::interval_tp(lambda) * centre.vp.d[j])
+                                  * (check::interval_tp::hull(lo[j], hi[j]) - check::interval_tp(c[j]));
+        for (int p = 0; p < 40; ++p) {
+            number_tp u[4];
+            for (std::size_t j = 0; j < 4; ++j)
+                u[j] = number_tp(p < 16 ? ((p >> j) & 1 ? hi[j] : lo[j]) : lo[j] + width * unit(random));
+            const number_tp F = exact_figure(u, false) + number_tp(lambda) * exact_figure(u, true);
+            outside += !inside(F, *form);
+            mutant_outside += !inside(F, mutant);
+        }
+    }
+    EXPECT_GT(formed, 50);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(mutant_outside, 0) << "the test does not see a form without its Hessian term";
+}
+
 TEST(check_second_order, h_second_derivative)
 {
     for (int i = 1; i < 1000; ++i) {
