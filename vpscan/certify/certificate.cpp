@@ -73,6 +73,22 @@ struct stacked_box_tp {
     bool convex = false;
 };
 
+// Significant bits kept of a box's own multiplier. Any lambda >= 0 gives a
+// valid bound, and the box's bound is computed with the multiplier as
+// rounded, so the proof records exactly the multiplier used. Rounding moves
+// it by at most 0.2 %, which changes a bin's boxes by about 1 % either way;
+// a short multiplier is a few hexadecimal digits in the proof and repeats
+// from box to box, where 53 bits of noise were half the compressed file.
+constexpr int multiplier_bits = 8;
+
+// x > 0 rounded to nearest with `bits` significant bits (exact scalings).
+double to_significant_bits(double x, int bits)
+{
+    int exponent = 0;
+    const double m = std::frexp(x, &exponent);
+    return std::ldexp(std::nearbyint(std::ldexp(m, bits)), exponent - bits);
+}
+
 // The multiplier that the box's gradients suggest: minus the component of
 // grad s* along grad vp, over |grad vp|^2, from the gradients' midpoints.
 double local_lambda(const enclosure_tp& e)
@@ -84,7 +100,7 @@ double local_lambda(const enclosure_tp& e)
         norm += dvp * dvp;
     }
     const double lambda = norm > 0 ? -along / norm : 0;
-    return std::isfinite(lambda) && lambda > 0 ? lambda : 0;
+    return std::isfinite(lambda) && lambda > 0 ? to_significant_bits(lambda, multiplier_bits) : 0;
 }
 
 struct evaluation_tp {

@@ -7,7 +7,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
@@ -23,18 +22,15 @@ void append(std::string& text, const char* format, auto... values)
     text.append(line, static_cast<std::size_t>(n));
 }
 
-// A leaf's bound as written: rounded down to 12 significant bits, but not
-// below the bin's s_lower where that is at most the bound (the least
-// bound): a weaker bound, never above the search's, which holds as well and
-// is all the bin's claim needs; it repeats from leaf to leaf (most of a
-// certified bin's leaves write s_lower itself) where the full bound's
-// digits would not compress.
+// A leaf's bound as written: the bin's s_lower, the least of the leaves'
+// bounds, a weaker bound that holds as well and is all the bin's claim
+// needs. One number repeated from leaf to leaf compresses to almost
+// nothing, where the leaves' own bounds, even rounded to 12 bits, were a
+// third of the compressed file. A bound below s_lower, a fault, is written
+// as it is, for the checker to refuse.
 double written_bound(double bound, double s_lower)
 {
-    int exponent = 0;
-    const double m = std::frexp(bound, &exponent);  // exact; an infinity stays
-    const double rounded = std::ldexp(std::floor(m * 4096) / 4096, exponent);
-    return s_lower <= bound ? std::max(s_lower, rounded) : rounded;
+    return std::min(bound, s_lower);
 }
 
 // A split at the midpoint of its side, lo + (hi - lo) / 2 in double as

@@ -3,6 +3,7 @@
 // recording changes nothing of the certificate.
 #include "vpscan/certify/certify-rows.h"
 #include "vpscan/certify/enclosures.h"
+#include "vpscan/certify/proof-file.h"
 #include "vpscan/frontier/refine.h"
 #include "vpscan/min-s-vps.h"
 
@@ -10,6 +11,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -155,6 +160,42 @@ TEST(recorded_proof, out_of_boxes_holds_the_ladders_stage)
     EXPECT_EQ(w.volume[static_cast<int>(certify::leaf_reason_tp::open)], 0);
     EXPECT_EQ(w.least_bound, c.s_lower);
     EXPECT_GE(c.s_lower, claim_of(k).s_upper - 1e-2);
+}
+
+// Whether x has at most `bits` significant bits.
+bool short_significand(double x, int bits)
+{
+    int exponent = 0;
+    const double scaled = std::ldexp(std::frexp(x, &exponent), bits);
+    return scaled == std::floor(scaled);
+}
+
+// What keeps the file small: the boxes' own multipliers are short (the
+// bin's own two, the claim's and the chord's, may be long: they repeat),
+// and every bound as written is the bin's s_lower. A search that records
+// its multipliers or bounds to the last bit writes several times the bytes.
+TEST(recorded_proof, writes_short_multipliers_and_one_bound)
+{
+    const std::size_t k = 40;
+    certify::bin_proof_tp proof;
+    const certify::certificate_tp c = certify::certify_bin(claim_of(k), budget_of(60), &proof);
+    ASSERT_EQ(c.outcome, certify::outcome_tp::certified);
+    std::set<double> long_multipliers, short_multipliers;
+    for (const certify::proof_node_tp& n : proof.nodes)
+        if (!n.split && n.reason == certify::leaf_reason_tp::bound)
+            (short_significand(n.lambda, 8) ? short_multipliers : long_multipliers).insert(n.lambda);
+    EXPECT_LE(long_multipliers.size(), 2u);
+    EXPECT_GT(short_multipliers.size(), 10u);  // the boxes' own are there
+    char s_lower[64];
+    std::snprintf(s_lower, sizeof s_lower, "%a", c.s_lower);
+    std::istringstream record(certify::proof_record(k, claim_of(k), c, proof));
+    std::size_t bounds = 0;
+    for (std::string line; std::getline(record, line);)
+        if (line.rfind("B ", 0) == 0 || line.rfind("C ", 0) == 0 || line.rfind("O ", 0) == 0) {
+            ++bounds;
+            ASSERT_EQ(line.substr(line.rfind(' ') + 1), s_lower) << line;
+        }
+    EXPECT_GT(bounds, 0u);
 }
 
 }  // namespace
