@@ -11,18 +11,33 @@ seconds=${1:-60}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 mkdir -p build/fuzz/artifacts
-status=0
-for target in rcrdtable-count rcrdtable-record-table; do
-  work=build/fuzz/corpus-$target   # new inputs go here, not into the repository
+# One target: its own corpus folder for new inputs (not the repository's),
+# its log, and the statistics or the failure at its end.
+fuzz_one() {
+  local target=$1 work=build/fuzz/corpus-$1
   mkdir -p "$work"
+  build/fuzz/fuzz/$target-fuzz -max_total_time="$seconds" -timeout=10 \
+    -artifact_prefix="build/fuzz/artifacts/$target-" -print_final_stats=1 \
+    "$work" "fuzz/corpus/$target" 2>"build/fuzz/$target.log"
+}
+# The targets run side by side, each its full time on a core of its own
+# where there are two.
+targets=(rcrdtable-count rcrdtable-record-table)
+pids=()
+for target in "${targets[@]}"; do
   echo "== $target: $seconds s"
-  if ! build/fuzz/fuzz/$target-fuzz -max_total_time="$seconds" -timeout=10 \
-      -artifact_prefix="build/fuzz/artifacts/$target-" -print_final_stats=1 \
-      "$work" "fuzz/corpus/$target" 2>"build/fuzz/$target.log"; then
+  fuzz_one "$target" &
+  pids+=($!)
+done
+status=0
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
+  if ! wait "${pids[$i]}"; then
     tail -n 60 "build/fuzz/$target.log"
     echo "fuzz target $target failed; its input is in build/fuzz/artifacts/" >&2
     status=1
   else
+    echo "== $target:"
     grep -E '^stat::number_of_executed_units|^Done' "build/fuzz/$target.log" || true
   fi
 done
