@@ -70,39 +70,41 @@ struct intervals_tp {
         const interval_tp C_R = R.lo > 0 ? intersect(C / R, unit_range) : unit_range;
         return [=](interval_tp dB, interval_tp dC) { return B_R * dB + C_R * dC; };
     }
+    static interval_tp e_of(interval_tp x2, interval_tp y2, interval_tp, interval_tp) { return e_range(x2, y2); }
+    static h_range_tp h_of(interval_tp e) { return h_range(e); }
+    static interval_tp h_value(const h_range_tp& h) { return h.h; }
+    static interval_tp one_plus(interval_tp a) { return one + a; }
+    static interval_tp one_minus(interval_tp a) { return one - a; }
+    static interval_tp times_six(interval_tp a) { return interval_tp::point(6) * a; }
+    static interval_tp sixth_of(interval_tp a) { return a * sixth; }
+    static interval_tp quarter(interval_tp a) { return times_power_of_two(a, 0.25); }
+    static interval_tp within_unit(interval_tp a) { return intersect(a, {0, 1}); }
     template <bool with_gradient>
     static void P_and_T(const model::branch_point_tp<interval_tp>& p, model::branch_shares_tp<interval_tp>& s,
                         std::bool_constant<with_gradient>);
 };
 
-// P and T of a branch, tightened: e's range by monotony, x^2 / sigma and
-// y^2 / sigma from it, h and h' over e by their monotony, and
-// T = t^2 / (2 sigma) = sigma q^2 / 2 with q = t / sigma in [0, 1].
+// P and T of a branch (model::P_and_T_parts), tightened: e's range by
+// monotony, x^2 / sigma and y^2 / sigma from it, h and h' over e by their
+// monotony, and T = sigma q^2 / 2 with q = t / sigma in [0, 1]. Their
+// gradients from the same parts.
 template <bool with_gradient>
 void intervals_tp::P_and_T(const model::branch_point_tp<interval_tp>& p, model::branch_shares_tp<interval_tp>& s,
                            std::bool_constant<with_gradient>)
 {
-    const interval_tp two_z_minus_1 = p.z - p.one_minus_z;  // -cos 2 phi
-    const interval_tp sigma = p.x2 + p.y2, d = p.x2 - p.y2;
-    const interval_tp e = e_range(p.x2, p.y2);
-    const interval_tp x2_sigma = intersect(certify::half(one + e), {0, 1});  // x^2 / sigma
-    const interval_tp y2_sigma = intersect(certify::half(one - e), {0, 1});
-    const h_range_tp h = h_range(e);
-    const interval_tp c = one - interval_tp::point(6) * certify::square(p.r);  // 1 - 6 z (1 - z)
-    const interval_tp sigma_h = sigma * h.h;
-    s.P = sigma * sixth + times_power_of_two(d * two_z_minus_1, 0.25) + c * sigma_h;
-    const interval_tp q = intersect(p.z * x2_sigma + p.one_minus_z * y2_sigma, {0, 1});
-    s.T = certify::half(sigma * certify::square(q));
+    const auto v = model::P_and_T_parts<intervals_tp>(p);
+    s.P = v.P;
+    s.T = v.T;
     if constexpr (with_gradient) {
-        const interval_tp half_2z_1 = certify::half(two_z_minus_1);
-        const interval_tp two_c = certify::twice(c);
-        const interval_tp two_dh = certify::twice(h.dh);
-        s.P_dx = p.x * third + p.x * half_2z_1 + two_c * p.x * (h.h + two_dh * y2_sigma);
-        s.P_dy = p.y * third - p.y * half_2z_1 + two_c * p.y * (h.h - two_dh * x2_sigma);
-        s.P_dz = certify::half(d) + interval_tp::point(6) * two_z_minus_1 * sigma_h;
-        s.T_dx = p.x * q * (certify::twice(p.z) - q);
-        s.T_dy = p.y * q * (certify::twice(p.one_minus_z) - q);
-        s.T_dz = q * d;
+        const interval_tp half_2z_1 = certify::half(v.two_z_minus_1);
+        const interval_tp two_c = certify::twice(v.c);
+        const interval_tp two_dh = certify::twice(v.h.dh);
+        s.P_dx = p.x * third + p.x * half_2z_1 + two_c * p.x * (v.h.h + two_dh * v.y2_sigma);
+        s.P_dy = p.y * third - p.y * half_2z_1 + two_c * p.y * (v.h.h - two_dh * v.x2_sigma);
+        s.P_dz = certify::half(v.d) + interval_tp::point(6) * v.two_z_minus_1 * v.sigma_h;
+        s.T_dx = p.x * v.q * (certify::twice(p.z) - v.q);
+        s.T_dy = p.y * v.q * (certify::twice(p.one_minus_z) - v.q);
+        s.T_dz = v.q * v.d;
     }
 }
 

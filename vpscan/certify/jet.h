@@ -81,6 +81,19 @@ jet_tp<T, N> operator-(const jet_tp<T, N>& a, const jet_tp<T, N>& b)
     return r;
 }
 
+// -a, exact in either number type.
+template <typename T, std::size_t N>
+jet_tp<T, N> operator-(const jet_tp<T, N>& a)
+{
+    jet_tp<T, N> r;
+    r.v = -a.v;
+    for (std::size_t i = 0; i < N; ++i)
+        r.g[i] = -a.g[i];
+    for (std::size_t k = 0; k < packed_size(N); ++k)
+        r.H[k] = -a.H[k];
+    return r;
+}
+
 // A jet times a number (a constant of the variables).
 template <typename T, std::size_t N>
 jet_tp<T, N> operator*(T c, const jet_tp<T, N>& a)

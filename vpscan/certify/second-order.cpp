@@ -2,8 +2,10 @@
 
 #include "vpscan/model/circular.h"
 #include "vpscan/model/h-function.h"
+#include "vpscan/model/reduced-problem-inl.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace certify {
 
@@ -34,78 +36,105 @@ using std::size_t;
 
 template <typename T>
 using jet3_tp = jet_tp<T, 3>;
+template <typename T>
+using jet4_tp = jet_tp<T, 4>;
 
-// sin and cos of variable i as jets: (sin)' = cos, (sin)'' = -sin, (cos)' = -sin, (cos)'' = -cos.
+// sin and cos of an angle as jets in a branch's three angles (theta_a,
+// theta_b, its phi_m).
 template <typename T>
-jet3_tp<T> sine_jet(const angle_values_tp<T>& a, size_t i)
-{
-    jet3_tp<T> r = jet3_tp<T>::constant(a.sin);
-    r.g[i] = a.cos;
-    r.H[packed_index(i, i)] = -a.sin;
-    return r;
-}
-template <typename T>
-jet3_tp<T> cosine_jet(const angle_values_tp<T>& a, size_t i)
-{
-    jet3_tp<T> r = jet3_tp<T>::constant(a.cos);
-    r.g[i] = -a.sin;
-    r.H[packed_index(i, i)] = -a.cos;
-    return r;
-}
-
-// One branch's P, T, A, B and C in its three angles (theta_a, theta_b, phi_m).
-template <typename T>
-struct branch_jets_tp {
-    jet3_tp<T> P, T_, A, B, C;
+struct angle_jets_tp {
+    jet3_tp<T> sin, cos;
 };
 
+// (sin)' = cos, (sin)'' = -sin, (cos)' = -sin, (cos)'' = -cos, in variable i.
 template <typename T>
-branch_jets_tp<T> branch_jets(const jet3_tp<T>& x, const jet3_tp<T>& y, const jet3_tp<T>& sin_phi,
-                              const jet3_tp<T>& cos_phi)
+angle_jets_tp<T> angle_jets(const angle_values_tp<T>& a, size_t i)
 {
-    const T k = x.v;  // any number of the type, for its constants
-    const auto c = [k](long double v) { return constant_like(k, v); };
-    const jet3_tp<T> z = square(sin_phi), one_minus_z = square(cos_phi), r = sin_phi * cos_phi;
-    const jet3_tp<T> x2 = square(x), y2 = square(y);
-    const jet3_tp<T> sigma = x2 + y2, d = x2 - y2;
-    const jet3_tp<T> e = d * reciprocal(sigma);
-    const h_values_tp<T> h = h_values(e.v);
-    const jet3_tp<T> h_of_e = chain(e, h.h, h.dh, h.d2h);
-    const jet3_tp<T> weight = c(1) + c(-6) * square(r);  // 1 - 6 z (1 - z)
-    branch_jets_tp<T> b;
-    b.P = c(1.0L / 6) * sigma + c(0.25) * (d * (z - one_minus_z)) + weight * (sigma * h_of_e);
-    const jet3_tp<T> t = z * x2 + one_minus_z * y2;
-    b.T_ = c(0.5) * (square(t) * reciprocal(sigma));
-    b.A = c(2) * (y2 * one_minus_z) + z * x2;
-    b.B = z * x2 - y2 * one_minus_z;
-    b.C = c(2) * (x * y * r);
-    return b;
+    angle_jets_tp<T> r{jet3_tp<T>::constant(a.sin), jet3_tp<T>::constant(a.cos)};
+    r.sin.g[i] = a.cos;
+    r.sin.H[packed_index(i, i)] = -a.sin;
+    r.cos.g[i] = -a.sin;
+    r.cos.H[packed_index(i, i)] = -a.cos;
+    return r;
 }
+
+// The reduced problem's operations in second-order jets (model/reduced-problem-inl.h)
+// over long double or intervals: a branch in its three angles, the sums in
+// all four. The jets carry the derivatives, so only values are asked for.
+template <typename T>
+struct jets_tp {
+    using number_tp = jet4_tp<T>;
+    using branch_number_tp = jet3_tp<T>;
+    template <typename J>
+    static J times(long double c, const J& a)
+    {
+        return constant_like(a.v, c) * a;
+    }
+    template <typename J>
+    static J square(const J& a)
+    {
+        return certify::square(a);
+    }
+    template <typename J>
+    static J twice(const J& a)
+    {
+        return times(2, a);
+    }
+    template <typename J>
+    static J half(const J& a)
+    {
+        return times(0.5, a);
+    }
+    static number_tp third_of(const number_tp& a) { return times(1.0L / 3, a); }
+    static T one_third_like(const number_tp& a) { return constant_like(a.v, 1.0L / 3); }
+    static number_tp square_root(const number_tp& a) { return certify::square_root(a); }
+    static jet3_tp<T> cos_squared(const angle_jets_tp<T>& phi, const jet3_tp<T>&) { return certify::square(phi.cos); }
+    static jet3_tp<T> e_of(const jet3_tp<T>&, const jet3_tp<T>&, const jet3_tp<T>& d, const jet3_tp<T>& sigma)
+    {
+        return d * reciprocal(sigma);
+    }
+    static jet3_tp<T> h_of(const jet3_tp<T>& e)
+    {
+        const h_values_tp<T> h = h_values(e.v);
+        return chain(e, h.h, h.dh, h.d2h);
+    }
+    static const jet3_tp<T>& h_value(const jet3_tp<T>& h) { return h; }
+    static jet3_tp<T> one_plus(const jet3_tp<T>& a) { return constant_like(a.v, 1) + a; }
+    static jet3_tp<T> one_minus(const jet3_tp<T>& a) { return constant_like(a.v, 1) + (-a); }
+    static jet3_tp<T> times_six(const jet3_tp<T>& a) { return times(6, a); }
+    static jet3_tp<T> sixth_of(const jet3_tp<T>& a) { return times(1.0L / 6, a); }
+    static jet3_tp<T> quarter(const jet3_tp<T>& a) { return times(0.25, a); }
+    // The value held to [0, 1]; its derivatives are the function's own.
+    static jet3_tp<T> within_unit(jet3_tp<T> a)
+    {
+        a.v = within_unit_value(a.v);
+        return a;
+    }
+    static long double within_unit_value(long double v) { return v; }
+    static interval_tp within_unit_value(interval_tp v) { return intersect(v, {0, 1}); }
+    // P as the interval enclosures have it; T = t^2 / (2 sigma) from t itself,
+    // whose Hessian over a box is tighter than that of sigma q^2 / 2 through
+    // e (that form weakens the second-order bounds).
+    static void P_and_T(const model::branch_point_tp<jet3_tp<T>>& p, model::branch_shares_tp<jet3_tp<T>>& s,
+                        std::false_type)
+    {
+        const auto v = model::P_and_T_parts<jets_tp>(p);
+        s.P = v.P;
+        const jet3_tp<T> t = p.z * p.x2 + p.one_minus_z * p.y2;
+        s.T = half(certify::square(t) * reciprocal(v.sigma));
+    }
+    // Branch m's variables are theta_a, theta_b and phi_m of the four.
+    static number_tp to_sum(const jet3_tp<T>& v, size_t m) { return embedded<T, 4>(v, std::array<size_t, 3>{0, 1, 2 + m}); }
+};
 
 template <typename T>
 second_order_of_tp<T> second_order_any(const std::array<angle_values_tp<T>, 4>& angles)
 {
-    const T k = angles[0].sin;
-    const auto c = [k](long double v) { return constant_like(k, v); };
-    using jet4_tp = jet_tp<T, 4>;
-    jet4_tp P = jet4_tp::constant(c(0)), T_ = P, A = P, B = P, C = P;
-    for (size_t m = 0; m < 2; ++m) {
-        const jet3_tp<T> x = m == 0 ? sine_jet(angles[0], 0) : cosine_jet(angles[0], 0);
-        const jet3_tp<T> y = m == 0 ? sine_jet(angles[1], 1) : cosine_jet(angles[1], 1);
-        const branch_jets_tp<T> b = branch_jets(x, y, sine_jet(angles[2 + m], 2), cosine_jet(angles[2 + m], 2));
-        const std::array<size_t, 3> at{0, 1, 2 + m};
-        P = P + embedded<T, 4>(b.P, at);
-        T_ = T_ + embedded<T, 4>(b.T_, at);
-        A = A + embedded<T, 4>(b.A, at);
-        B = B + embedded<T, 4>(b.B, at);
-        C = C + embedded<T, 4>(b.C, at);
-    }
-    const jet4_tp R = square_root(square(B) + square(C));
-    second_order_of_tp<T> out;
-    const T third = c(1.0L / 3);
-    out.s = third + (P - third * (A + c(0.5) * (B + R)));
-    out.vp = P - T_;
-    return out;
+    // theta_a and theta_b are a branch's variables 0 and 1, either phi its variable 2.
+    const std::array<angle_jets_tp<T>, 4> jets = {angle_jets(angles[0], 0), angle_jets(angles[1], 1),
+                                                  angle_jets(angles[2], 2), angle_jets(angles[3], 2)};
+    const model::reduced_values_tp<jet4_tp<T>> v = model::reduced_values<jets_tp<T>, false>(jets);
+    return {v.s, v.vp};
 }
 
 }  // namespace

@@ -2,16 +2,18 @@
 // four angles, as second-order jets (jet.h): over a box in intervals (every
 // component holds its exact value at every point of the box), and at a
 // point in long double (to choose the multipliers and the congruence of the
-// convexity test; nothing proven rests on it). Both come from one template
-// of the formulas of model/reduced-problem.h:
+// convexity test; nothing proven rests on it). Both are the model's reduced
+// problem (model/reduced-problem-inl.h) instantiated in jets, P_m in the
+// form the interval enclosures share (model::P_and_T_parts):
 //   x, y = sin or cos of theta_a, theta_b; z = sin^2 phi, r = sin phi cos phi,
 //   P = sigma / 6 + d (2z - 1) / 4 + (1 - 6 r^2) sigma h(d / sigma),
 //   T = t^2 / (2 sigma), t = z x^2 + (1 - z) y^2,
 //   A, B, C as there, R = sqrt(B^2 + C^2),
 //   s* = 1/3 + P - (A + (B + R) / 2) / 3,  vp = P - T,
 // with h, h' and h'' at e's value (their ranges over e's range for
-// intervals, enclosures.h). Where sigma or R may vanish, or e reaches +-1
-// (h'' is infinite there), the interval jets are infinite: no Hessian.
+// intervals, enclosures.h); each branch in jets of its three angles. Where
+// sigma or R may vanish, or e reaches +-1 (h'' is infinite there), the
+// interval jets are infinite: no Hessian.
 #pragma once
 
 #include "vpscan/certify/enclosures.h"
