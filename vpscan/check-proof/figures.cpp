@@ -1,73 +1,72 @@
 #include "vpscan/check-proof/figures.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace check {
 
 namespace {
 
-// pi/2 lies between these two doubles.
-constexpr double below_right_angle = 0x1.921fb54442d18p+0;
-
-struct sin_cos_tp {
-    jet_tp sin, cos;
-};
-
-// A slot of a table of 2^12 entries, from the bits of a double.
-std::size_t slot_of(double x)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return (bits * 0x9e3779b97f4a7c15u) >> 52;
-}
-
-// sin and cos at x: MPFR's, rounded to nearest (within half a unit in the
-// last place), one unit out each way. Kept in a small table by x: a box
-// shares all but one of its ends with its parent, so the walk down the
-// tree meets most ends again.
-struct point_sin_cos_tp {
-    interval_tp sin, cos;
-};
-const point_sin_cos_tp& sin_cos_at(double x)
+// The value of compute() at x, kept in a small table by x (2^12 slots by x's
+// bits, each the last x it met): a box shares all but one of its ends with
+// its parent, so the walk down the tree meets most ends again. `complete`
+// asks for an entry computed with it.
+template <class value_tp, class compute_tp>
+const value_tp& memo(double x, bool complete, compute_tp compute)
 {
     struct entry_tp {
         double x = NAN;
-        point_sin_cos_tp v;
+        bool complete = false;
+        value_tp v;
     };
     static thread_local std::vector<entry_tp> table(1 << 12);
-    entry_tp& e = table[slot_of(x)];
-    if (!(e.x == x)) {
-        e.x = x;
-        mpfi_ptr s = e.v.sin.get(), c = e.v.cos.get();
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    entry_tp& e = table[(bits * 0x9e3779b97f4a7c15u) >> 52];
+    if (!(e.x == x && (e.complete || !complete)))
+        e = {x, complete, compute()};
+    return e.v;
+}
+
+// r's left end rounded to nearest (within half a unit in the last place),
+// as both ends one unit out each way.
+void one_unit_out(interval_tp& r)
+{
+    mpfi_ptr p = r.get();
+    mpfr_set(&p->right, &p->left, MPFR_RNDN);
+    mpfr_nextbelow(&p->left), mpfr_nextabove(&p->right);
+}
+
+struct point_sin_cos_tp {
+    interval_tp sin, cos;
+};
+// sin and cos at x: MPFR's, one unit out.
+const point_sin_cos_tp& sin_cos_at(double x)
+{
+    return memo<point_sin_cos_tp>(x, false, [x] {
+        point_sin_cos_tp r;
+        mpfi_ptr s = r.sin.get(), c = r.cos.get();
         mpfr_set_d(&s->left, x, MPFR_RNDN);  // exact: 53 bits into 64
         mpfr_sin_cos(&s->left, &c->left, &s->left, MPFR_RNDN);
-        mpfr_set(&s->right, &s->left, MPFR_RNDN);
-        mpfr_set(&c->right, &c->left, MPFR_RNDN);
-        mpfr_nextbelow(&s->left), mpfr_nextabove(&s->right);
-        mpfr_nextbelow(&c->left), mpfr_nextabove(&c->right);
-    }
-    return e.v;
+        one_unit_out(r.sin), one_unit_out(r.cos);
+        return r;
+    });
 }
 
 // sin grows and cos falls on [0, pi/2], so their ranges over a side are
 // those of its ends; a side reaching past pi/2 (by the rounding of pi/2
-// up) holds sin's largest value 1. cos falls on all of [0, pi].
-sin_cos_tp sin_cos_over(double lo, double hi, std::size_t j, bool derivatives)
+// up, which lies above this double) holds sin's largest value 1. cos falls
+// on all of [0, pi].
+point_sin_cos_tp sin_cos_over(double lo, double hi)
 {
-    const point_sin_cos_tp &a = sin_cos_at(lo), &b = sin_cos_at(hi);
+    const point_sin_cos_tp a = sin_cos_at(lo);  // a copy: hi may take lo's slot
+    const point_sin_cos_tp& b = sin_cos_at(hi);
     interval_tp s = interval_tp::hull(a.sin, b.sin);
-    if (hi > below_right_angle)
+    if (hi > 0x1.921fb54442d18p+0)
         s = interval_tp::hull(s, interval_tp(1));
-    const interval_tp c = interval_tp::hull(a.cos, b.cos);
-    sin_cos_tp r{{s, {}, derivatives}, {c, {}, derivatives}};
-    if (derivatives) {
-        r.sin.d[j] = c;
-        r.cos.d[j] = -s;
-    }
-    return r;
+    return {s, interval_tp::hull(a.cos, b.cos)};
 }
 
 // The series of h, h' and h'' for |e| <= 1/2: the coefficients of x^(2k - n)
@@ -88,7 +87,7 @@ std::array<interval_tp, 3> series(double e, bool second)
         return c;
     }();
     const std::size_t n = e == 0 ? 1 : std::min(most, static_cast<std::size_t>(1 + 35 / -std::log2(std::fabs(e))));
-    const interval_tp x(e), x2 = square(x);
+    const interval_tp x(e);
     std::array<interval_tp, 3> sum;
     interval_tp power(1);  // x^(2k - 2)
     for (std::size_t k = 0; k < n; ++k) {
@@ -106,7 +105,7 @@ std::array<interval_tp, 3> series(double e, bool second)
 }
 
 // The closed form for e^2 > 1/4, e^2 < 1, with R = artanh e - e - e^3/3
-// (MPFR's artanh rounded to nearest, one unit out each way):
+// (MPFR's artanh, one unit out):
 //   h = (e^2 + e^4)/24 + (1 - e^2)^2 R / (8 e^3),
 //   h' = (e + 2e^3)/12 + (1 - e^2) e/8 - (1 - e^2)(e^2 + 3) R / (8 e^4),
 //   h'' = (3 - e^2) R / (2 e^5) - 1/6.
@@ -116,11 +115,9 @@ std::array<interval_tp, 3> closed_form(double e, bool second)
         twenty_fourth = one / interval_tp(24);
     const interval_tp x(e), x2 = square(x), x3 = x2 * x, one_less = one - x2;
     interval_tp artanh;
-    mpfi_ptr a = artanh.get();
-    mpfr_set_d(&a->left, e, MPFR_RNDN);
-    mpfr_atanh(&a->left, &a->left, MPFR_RNDN);
-    mpfr_set(&a->right, &a->left, MPFR_RNDN);
-    mpfr_nextbelow(&a->left), mpfr_nextabove(&a->right);
+    mpfr_set_d(&artanh.get()->left, e, MPFR_RNDN);
+    mpfr_atanh(&artanh.get()->left, &artanh.get()->left, MPFR_RNDN);
+    one_unit_out(artanh);
     const interval_tp R = artanh - x - x3 / three;
     std::array<interval_tp, 3> r;
     r[0] = (x2 + x2 * x2) * twenty_fourth + square(one_less) * R / (eight * x3);
@@ -130,42 +127,18 @@ std::array<interval_tp, 3> closed_form(double e, bool second)
     return r;
 }
 
-}  // namespace
-
-// h, h' (and h'' with `second`) at an exact e in [-1, 1]; at |e| = 1, where
-// only h and h' are finite, 1/12 and +-1/4.
-// Kept in a small table by e, like sin and cos: boxes split along phi_0 or
-// phi_1 have their parent's ranges of e.
-std::array<interval_tp, 3> h_values(double e, bool second)
-{
-    if (std::fabs(e) >= 1)
-        return {interval_tp(1) / interval_tp(12), interval_tp(e < 0 ? -0.25 : 0.25), interval_tp::hull(-INFINITY, INFINITY)};
-    struct entry_tp {
-        double e = NAN;
-        bool second = false;
-        std::array<interval_tp, 3> v;
-    };
-    static thread_local std::vector<entry_tp> table(1 << 12);
-    entry_tp& t = table[slot_of(e)];
-    if (!(t.e == e && (t.second || !second)))
-        t = {e, second, std::fabs(e) <= 0.5 ? series(e, second) : closed_form(e, second)};
-    return t.v;
-}
-
-namespace {
-
 // A function of x^2, y^2 and z from its value and its partial derivatives
 // in them over the box: each angle's derivative by the chain rule. Written
 // so, every partial is one expression (dz x^2 - dz y^2 taken term by term
 // would hold dz (x^2 + y^2) where it is dz (x^2 - y^2): intervals do not know
 // that the two dz are one).
-jet_tp of_squares(interval_tp value, const std::array<interval_tp, 3>& partial,
+jet_tp of_squares(const interval_tp& value, const std::array<interval_tp, 3>& partial,
                   const std::array<const jet_tp*, 3>& input)
 {
-    jet_tp r{std::move(value), {}, input[0]->has_d};
-    if (r.has_d)
-        for (std::size_t j = 0; j < n_angles; ++j)
-            r.d[j] = partial[0] * input[0]->d[j] + partial[1] * input[1]->d[j] + partial[2] * input[2]->d[j];
+    jet_tp r{value, {}, {}, input[0]->has_d};
+    set_derivatives(r, [&](std::size_t j) {
+        return partial[0] * input[0]->d[j] + partial[1] * input[1]->d[j] + partial[2] * input[2]->d[j];
+    });
     return r;
 }
 
@@ -184,28 +157,28 @@ interval_tp e_range(const interval_tp& x2, const interval_tp& y2)
 }
 
 // h, h' (and h'') over e's range from its ends: h and h'' are even and
-// grow with |e| (0 their least where the range holds 0), h' is odd and grows.
-struct h_range_tp {
-    interval_tp h, dh, d2h;
-};
-h_range_tp h_range(const interval_tp& e, bool second)
+// grow with |e| (0 and 2/15 their least where the range holds 0), h' is
+// odd and grows.
+std::array<interval_tp, 3> h_range(const interval_tp& e, bool second)
 {
     const double lo = e.lower(), hi = e.upper();
     const std::array<interval_tp, 3> a = h_values(lo, second), b = lo == hi ? a : h_values(hi, second);
-    h_range_tp r{interval_tp::hull(a[0], b[0]), interval_tp::hull(a[1], b[1]), interval_tp::hull(a[2], b[2])};
+    std::array<interval_tp, 3> r;
+    for (std::size_t n = 0; n < 3; ++n)
+        r[n] = interval_tp::hull(a[n], b[n]);
     if (lo < 0 && hi > 0)
-        r.h = interval_tp::hull(r.h, 0.0), r.d2h = interval_tp::hull(r.d2h, interval_tp(1) / interval_tp(15) * interval_tp(2));
+        r[0] = interval_tp::hull(r[0], 0.0), r[2] = interval_tp::hull(r[2], interval_tp(1) / interval_tp(15) * interval_tp(2));
     return r;
 }
 
+template <bool second>
 struct branch_tp {
-    jet_tp P, T, A, B, C;
+    jet_of_tp<second> P, T, A, B, C;
 };
 
 // One branch from x, y (the amplitudes) and sin, cos of phi (z = sin^2 phi),
 // by the partial derivatives in x^2, y^2 and z, with e = d / sigma,
-// x^2 / sigma = (1 + e)/2, y^2 / sigma = (1 - e)/2, and h, h' over e's range
-// (h even and growing with |e|, h' odd and growing):
+// x^2 / sigma = (1 + e)/2, y^2 / sigma = (1 - e)/2, and h, h' over e's range:
 //   P = sigma/6 + d (2z - 1)/4 + c sigma h,  c = 1 - 6z(1 - z) = 6 (z - 1/2)^2 - 1/2,
 //     dP/dx^2 = 1/6 + (2z - 1)/4 + c (h + h' (1 - e)),
 //     dP/dy^2 = 1/6 - (2z - 1)/4 + c (h - h' (1 + e)),  dP/dz = d/2 + 6 (2z - 1) sigma h;
@@ -213,7 +186,7 @@ struct branch_tp {
 //     dT/dx^2 = q (2z - q)/2, dT/dy^2 = q (2 (1 - z) - q)/2, dT/dz = q d;
 //   A = 2 y^2 (1 - z) + z x^2: z, 2 (1 - z), x^2 - 2 y^2;
 //   B = z x^2 - y^2 (1 - z): z, -(1 - z), sigma;  C = 2 x y sin phi cos phi.
-branch_tp branch(const jet_tp& x, const jet_tp& y, const jet_tp& sz, const jet_tp& cz)
+branch_tp<false> branch(const jet_tp& x, const jet_tp& y, const jet_tp& sz, const jet_tp& cz)
 {
     const jet_tp x2j = square(x), y2j = square(y), zj = square(sz);
     const std::array<const jet_tp*, 3> in{&x2j, &y2j, &zj};
@@ -223,8 +196,8 @@ branch_tp branch(const jet_tp& x, const jet_tp& y, const jet_tp& sz, const jet_t
         unit = interval_tp::hull(0.0, 1.0);
     const interval_tp x_share = intersection(half * (one + e), unit);
     const interval_tp y_share = intersection(half * (one - e), unit);
-    const h_range_tp hr = h_range(e, false);
-    const interval_tp &h = hr.h, &dh = hr.dh;
+    const std::array<interval_tp, 3> hr = h_range(e, false);
+    const interval_tp &h = hr[0], &dh = hr[1];
     const interval_tp z_off = z - half, c = six * square(z_off) - half;
     const interval_tp quarter_2z_1 = half * z_off, sigma_h = sigma * h;
     const jet_tp P = of_squares(sigma * sixth + d * quarter_2z_1 + c * sigma_h,
@@ -244,99 +217,104 @@ branch_tp branch(const jet_tp& x, const jet_tp& y, const jet_tp& sz, const jet_t
 jet_tp hypotenuse(const jet_tp& B, const jet_tp& C)
 {
     const interval_tp R = square_root(square(B.v) + square(C.v));
-    jet_tp r{R, {}, B.has_d};
-    if (r.has_d) {
-        const interval_tp qB = unit_quotient(B.v, R), qC = unit_quotient(C.v, R);
-        for (std::size_t j = 0; j < n_angles; ++j)
-            r.d[j] = qB * B.d[j] + qC * C.d[j];
-    }
+    if (!B.has_d)
+        return constant(R);
+    jet_tp r{R, {}, {}, true};
+    const interval_tp qB = unit_quotient(B.v, R), qC = unit_quotient(C.v, R);
+    set_derivatives(r, [&](std::size_t j) { return qB * B.d[j] + qC * C.d[j]; });
     return r;
 }
 
-}  // namespace
-
-figures_tp figures_over(const point_tp& lo, const point_tp& hi, bool derivatives)
-{
-    std::array<sin_cos_tp, n_angles> u;
-    for (std::size_t j = 0; j < n_angles; ++j)
-        u[j] = sin_cos_over(lo[j], hi[j], j, derivatives);
-    const branch_tp b0 = branch(u[0].sin, u[1].sin, u[2].sin, u[2].cos);
-    const branch_tp b1 = branch(u[0].cos, u[1].cos, u[3].sin, u[3].cos);
-    const jet_tp B = b0.B + b1.B;
-    const jet_tp gamma_part = b0.A + b1.A + interval_tp(0.5) * (B + hypotenuse(B, b0.C + b1.C));
-    static const interval_tp third = interval_tp(1) / interval_tp(3);
-    const jet_tp s = constant(third) + b0.P + b1.P - third * gamma_part;
-    return {s, b0.P - b0.T + b1.P - b1.T};
-}
-
-}  // namespace check
-
-namespace check {
-
-namespace {
-
-// The range of sin or cos of variable i over its side as a jet:
-// (sin)' = cos, (sin)'' = -sin, (cos)' = -sin, (cos)'' = -cos.
-hessian_jet_tp angle_jet(const interval_tp& value, const interval_tp& derivative, std::size_t i)
-{
-    hessian_jet_tp r{value, {}, {}};
-    r.g[i] = derivative;
-    r.H[at(i, i)] = -value;
-    return r;
-}
-
-struct branch_hessians_tp {
-    hessian_jet_tp P, T, A, B, C;
-    bool smooth;
-};
-
-// One branch as in figures.h, each term by the jets' rules; smooth where
-// x^2 and y^2 stay above 0, so that sigma > 0 and |e| < 1 (h'' is finite).
-branch_hessians_tp branch_hessians(const hessian_jet_tp& x, const hessian_jet_tp& y, const hessian_jet_tp& sz,
-                                   const hessian_jet_tp& cz)
+// One branch as above, each term by the Hessian jets' rules; none where
+// x^2 or y^2 may reach 0, so that sigma > 0 and |e| < 1 (h'' is finite).
+std::optional<branch_tp<true>> branch(const hessian_jet_tp& x, const hessian_jet_tp& y,
+                                                const hessian_jet_tp& sz, const hessian_jet_tp& cz)
 {
     const hessian_jet_tp x2 = square(x), y2 = square(y), z = square(sz), w = square(cz), r = sz * cz;
     const hessian_jet_tp sigma = x2 + y2, d = x2 - y2;
     hessian_jet_tp e = d * reciprocal(sigma);
     e.v = intersection(e.v, e_range(x2.v, y2.v));
     if (!(x2.v.lower() > 0 && y2.v.lower() > 0 && e.v.lower() > -1 && e.v.upper() < 1))
-        return {x2, x2, x2, x2, x2, false};
-    const h_range_tp hr = h_range(e.v, true);
-    const hessian_jet_tp h = chain(e, hr.h, hr.dh, hr.d2h);
+        return std::nullopt;
+    const std::array<interval_tp, 3> hr = h_range(e.v, true);
+    const hessian_jet_tp h = chain(e, hr[0], hr[1], hr[2]);
     const interval_tp one(1), sixth = one / interval_tp(6);
     const hessian_jet_tp c = chain(r, one - interval_tp(6) * square(r.v), interval_tp(-12) * r.v, interval_tp(-12));
     const hessian_jet_tp t = z * x2 + w * y2;
-    return {sixth * sigma + interval_tp(0.25) * (d * (z - w)) + c * (sigma * h),
-            interval_tp(0.5) * (square(t) * reciprocal(sigma)),
-            interval_tp(2) * (y2 * w) + z * x2,
-            z * x2 - y2 * w,
-            interval_tp(2) * (x * y * r),
-            true};
+    return branch_tp<true>{sixth * sigma + interval_tp(0.25) * (d * (z - w)) + c * (sigma * h),
+                                     interval_tp(0.5) * (square(t) * reciprocal(sigma)),
+                                     interval_tp(2) * (y2 * w) + z * x2, z * x2 - y2 * w,
+                                     interval_tp(2) * (x * y * r)};
 }
 
 }  // namespace
 
+// h, h' (and h'' with `second`) at an exact e in [-1, 1]; at |e| = 1, where
+// only h and h' are finite, 1/12 and +-1/4. Kept by e like sin and cos:
+// boxes split along phi_0 or phi_1 have their parent's ranges of e.
+std::array<interval_tp, 3> h_values(double e, bool second)
+{
+    if (std::fabs(e) >= 1)
+        return {interval_tp(1) / interval_tp(12), interval_tp(e < 0 ? -0.25 : 0.25), interval_tp::hull(-INFINITY, INFINITY)};
+    return memo<std::array<interval_tp, 3>>(
+        e, second, [=] { return std::fabs(e) <= 0.5 ? series(e, second) : closed_form(e, second); });
+}
+
+namespace {
+
+// sin and cos of each angle over its side, as jets with derivatives (or
+// alone): (sin)' = cos, (sin)'' = -sin, (cos)' = -sin, (cos)'' = -cos.
+template <bool second>
+std::array<std::array<jet_of_tp<second>, n_angles>, 2> sin_cos_jets(const point_tp& lo, const point_tp& hi,
+                                                                     bool derivatives)
+{
+    std::array<std::array<jet_of_tp<second>, n_angles>, 2> r;
+    for (std::size_t j = 0; j < n_angles; ++j) {
+        const point_sin_cos_tp u = sin_cos_over(lo[j], hi[j]);
+        jet_of_tp<second>& sin = r[0][j];
+        jet_of_tp<second>& cos = r[1][j];
+        sin = {u.sin, {}, {}, derivatives}, cos = {u.cos, {}, {}, derivatives};
+        if (derivatives)
+            sin.d[j] = u.cos, cos.d[j] = -u.sin;
+        if constexpr (second)
+            sin.H[at(j, j)] = -u.sin, cos.H[at(j, j)] = -u.cos;
+    }
+    return r;
+}
+
+// s* and vp from the branches, B = B_0 + B_1 and R = sqrt(B^2 + C^2).
+template <bool second>
+std::array<jet_of_tp<second>, 2> s_and_vp(const branch_tp<second>& b0, const branch_tp<second>& b1,
+                                          const jet_of_tp<second>& B, const jet_of_tp<second>& R)
+{
+    static const interval_tp third = interval_tp(1) / interval_tp(3);
+    const jet_of_tp<second> s = jet_of_tp<second>{third, {}, {}, false} + b0.P + b1.P
+                                - third * (b0.A + b1.A + interval_tp(0.5) * (B + R));
+    return {s, b0.P - b0.T + b1.P - b1.T};
+}
+
+}  // namespace
+
+figures_tp figures_over(const point_tp& lo, const point_tp& hi, bool derivatives)
+{
+    const auto [sin, cos] = sin_cos_jets<false>(lo, hi, derivatives);
+    const branch_tp<false> b0 = branch(sin[0], sin[1], sin[2], cos[2]), b1 = branch(cos[0], cos[1], sin[3], cos[3]);
+    const jet_tp B = b0.B + b1.B;
+    const auto [s, vp] = s_and_vp(b0, b1, B, hypotenuse(B, b0.C + b1.C));
+    return {s, vp};
+}
+
 second_order_tp second_order_over(const point_tp& lo, const point_tp& hi)
 {
-    std::array<hessian_jet_tp, n_angles> sin, cos;
-    for (std::size_t j = 0; j < n_angles; ++j) {
-        const sin_cos_tp u = sin_cos_over(lo[j], hi[j], j, false);
-        sin[j] = angle_jet(u.sin.v, u.cos.v, j);
-        cos[j] = angle_jet(u.cos.v, -u.sin.v, j);
-    }
-    const branch_hessians_tp b0 = branch_hessians(sin[0], sin[1], sin[2], cos[2]);
-    const branch_hessians_tp b1 = branch_hessians(cos[0], cos[1], sin[3], cos[3]);
-    const hessian_jet_tp B = b0.B + b1.B, C = b0.C + b1.C, R2 = square(B) + square(C);
-    second_order_tp r;
-    r.smooth = b0.smooth && b1.smooth && R2.v.lower() > 0;
-    if (!r.smooth)
-        return r;
-    r.vp = b0.P - b0.T + b1.P - b1.T;
-    const interval_tp third = interval_tp(1) / interval_tp(3);
-    const hessian_jet_tp gamma_part = b0.A + b1.A + interval_tp(0.5) * (B + square_root(R2));
-    r.s = b0.P + b1.P - third * gamma_part;
-    r.s.v = r.s.v + third;
-    return r;
+    const auto [sin, cos] = sin_cos_jets<true>(lo, hi, true);
+    const auto b0 = branch(sin[0], sin[1], sin[2], cos[2]), b1 = branch(cos[0], cos[1], sin[3], cos[3]);
+    if (!b0 || !b1)
+        return {};
+    const hessian_jet_tp B = b0->B + b1->B, C = b0->C + b1->C, R2 = square(B) + square(C);
+    if (!(R2.v.lower() > 0))
+        return {};
+    const auto [s, vp] = s_and_vp(*b0, *b1, B, square_root(R2));
+    return {s, vp, true};
 }
 
 }  // namespace check

@@ -11,11 +11,44 @@
 //   s* = 1/3 + P_0 + P_1 - (A + (B + R)/2) / 3.
 #pragma once
 
-#include "vpscan/check-proof/hessians.h"
+#include "vpscan/check-proof/jets.h"
 
 namespace check {
 
 using point_tp = std::array<double, n_angles>;
+
+struct box_tp {
+    point_tp lo, hi;
+};
+
+// The box's centre, each side's lo + (hi - lo) / 2 in binary64.
+inline point_tp centre(const box_tp& box)
+{
+    point_tp c;
+    for (std::size_t j = 0; j < n_angles; ++j)
+        c[j] = box.lo[j] + (box.hi[j] - box.lo[j]) / 2;
+    return c;
+}
+
+// The box cut along angle j at x: its part with that angle in [lo, x], and
+// its part in [x, hi].
+inline std::array<box_tp, 2> halves(const box_tp& box, std::size_t j, double x)
+{
+    std::array<box_tp, 2> r{box, box};
+    r[0].hi[j] = r[1].lo[j] = x;
+    return r;
+}
+
+// v + sum_j d_j (X_j - x_j) over the box, with v the value at its point x
+// and d the derivatives over it: the mean-value form.
+inline interval_tp mean_value(const interval_tp& v, const std::array<interval_tp, n_angles>& d, const box_tp& box,
+                              const point_tp& x)
+{
+    interval_tp sum = v;
+    for (std::size_t j = 0; j < n_angles; ++j)
+        sum = sum + d[j] * (interval_tp::hull(box.lo[j], box.hi[j]) - interval_tp(x[j]));
+    return sum;
+}
 
 struct figures_tp {
     jet_tp s, vp;

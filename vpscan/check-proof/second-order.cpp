@@ -1,7 +1,5 @@
 #include "vpscan/check-proof/second-order.h"
 
-#include <cmath>
-
 namespace check {
 
 // The test: with M the midpoint matrix and M = L L^T (Cholesky, long
@@ -17,6 +15,7 @@ bool positive_definite(const std::array<interval_tp, 10>& S, const std::array<in
     using ld = long double;
     const auto mid = [](const interval_tp& a) { return (static_cast<ld>(a.lower()) + a.upper()) / 2; };
     ld L[n_angles][n_angles] = {};
+    double W[n_angles][n_angles] = {};
     for (std::size_t j = 0; j < n_angles; ++j)
         for (std::size_t i = j; i < n_angles; ++i) {
             ld sum = mid(S[at(i, j)]) + mid(c) * mid(g[i]) * mid(g[j]);
@@ -26,20 +25,15 @@ bool positive_definite(const std::array<interval_tp, 10>& S, const std::array<in
                 return false;
             L[i][j] = i == j ? std::sqrt(sum) : sum / L[j][j];
         }
-    double W[n_angles][n_angles] = {};
-    for (std::size_t i = 0; i < n_angles; ++i) {
-        W[i][i] = static_cast<double>(1 / L[i][i]);
-        for (std::size_t j = 0; j < i; ++j) {
+    for (std::size_t i = 0; i < n_angles; ++i)
+        for (std::size_t j = 0; j <= i; ++j) {
             ld sum = 0;
             for (std::size_t k = j; k < i; ++k)
                 sum += L[i][k] * W[k][j];
-            W[i][j] = static_cast<double>(-sum / L[i][i]);
-        }
-    }
-    for (const auto& row : W)
-        for (const double w : row)
-            if (!std::isfinite(w))
+            W[i][j] = static_cast<double>(i == j ? 1 / L[i][i] : -sum / L[i][i]);
+            if (!std::isfinite(W[i][j]))
                 return false;
+        }
     std::array<interval_tp, n_angles> Wg;
     std::array<std::array<interval_tp, n_angles>, n_angles> SW;  // S W^T
     for (std::size_t k = 0; k < n_angles; ++k)
@@ -56,11 +50,8 @@ bool positive_definite(const std::array<interval_tp, 10>& S, const std::array<in
                 K = K + interval_tp(W[k][i]) * SW[i][l];
             if (k == l)
                 diagonal = K;
-            else {
-                interval_tp magnitude;
-                mpfi_abs(magnitude.get(), K.get());
-                off = off + interval_tp(magnitude.upper());
-            }
+            else
+                off = off + interval_tp(magnitude(K).upper());
         }
         if (!(diagonal.lower() > off.upper()))
             return false;
@@ -71,48 +62,44 @@ bool positive_definite(const std::array<interval_tp, 10>& S, const std::array<in
 bool convex_over(const point_tp& lo, const point_tp& hi, double lambda, double mu, const interval_tp& v_lo,
                  const interval_tp& v_hi, int halvings)
 {
+    const box_tp box{lo, hi};
+    const point_tp c = centre(box);
     const second_order_tp f = second_order_over(lo, hi);
     if (f.smooth) {
         // vp's range by the mean-value form too: the natural one, wide by
         // the formulas' dependencies, would widen H(G) by mu times it.
-        point_tp c;
-        for (std::size_t j = 0; j < n_angles; ++j)
-            c[j] = lo[j] + (hi[j] - lo[j]) / 2;
-        interval_tp vp = figures_over(c, c, false).vp.v;
-        for (std::size_t j = 0; j < n_angles; ++j)
-            vp = vp + f.vp.g[j] * (interval_tp::hull(lo[j], hi[j]) - interval_tp(c[j]));
-        vp = intersection(vp, f.vp.v);
+        const interval_tp vp = intersection(mean_value(figures_over(c, c, false).vp.v, f.vp.d, box, c), f.vp.v);
         const interval_tp along = interval_tp(lambda) + interval_tp(mu) * (interval_tp(2) * vp - v_hi - v_lo);
         std::array<interval_tp, 10> S;
         for (std::size_t k = 0; k < S.size(); ++k)
             S[k] = f.s.H[k] + along * f.vp.H[k];
-        if (positive_definite(S, f.vp.g, interval_tp(2 * mu)))
+        if (positive_definite(S, f.vp.d, interval_tp(2 * mu)))
             return true;
     }
     if (halvings == 0)
         return false;
-    std::size_t j = 0;
+    std::size_t j = 0;  // the widest side
     for (std::size_t i = 1; i < n_angles; ++i)
         if (hi[i] - lo[i] > hi[j] - lo[j])
             j = i;
-    point_tp middle_hi = hi, middle_lo = lo;
-    middle_hi[j] = middle_lo[j] = lo[j] + (hi[j] - lo[j]) / 2;
-    return convex_over(lo, middle_hi, lambda, mu, v_lo, v_hi, halvings - 1)
-           && convex_over(middle_lo, hi, lambda, mu, v_lo, v_hi, halvings - 1);
+    const std::array<box_tp, 2> half = halves(box, j, c[j]);
+    return convex_over(half[0].lo, half[0].hi, lambda, mu, v_lo, v_hi, halvings - 1)
+           && convex_over(half[1].lo, half[1].hi, lambda, mu, v_lo, v_hi, halvings - 1);
 }
 
-std::optional<interval_tp> second_order_form(const point_tp& lo, const point_tp& hi, const point_tp& c, const interval_tp& lambda)
+std::optional<interval_tp> second_order_form(const point_tp& lo, const point_tp& hi, const point_tp& c,
+                                             const interval_tp& lambda)
 {
     const second_order_tp f = second_order_over(lo, hi);
     if (!f.smooth)
         return std::nullopt;
     const figures_tp centre = figures_over(c, c, true);
-    std::array<interval_tp, n_angles> R;
-    for (std::size_t j = 0; j < n_angles; ++j)
+    std::array<interval_tp, n_angles> R, dF;
+    for (std::size_t j = 0; j < n_angles; ++j) {
         R[j] = interval_tp::hull(lo[j], hi[j]) - interval_tp(c[j]);
-    interval_tp sum = centre.s.v + lambda * centre.vp.v;
-    for (std::size_t j = 0; j < n_angles; ++j)
-        sum = sum + (centre.s.d[j] + lambda * centre.vp.d[j]) * R[j];
+        dF[j] = centre.s.d[j] + lambda * centre.vp.d[j];
+    }
+    interval_tp sum = mean_value(centre.s.v + lambda * centre.vp.v, dF, {lo, hi}, c);
     for (std::size_t j = 0; j < n_angles; ++j)
         for (std::size_t k = 0; k <= j; ++k) {
             const interval_tp H = f.s.H[at(j, k)] + lambda * f.vp.H[at(j, k)];
@@ -130,21 +117,17 @@ std::optional<interval_tp> second_order_form(const point_tp& lo, const point_tp&
 bool convex_across_surface(const point_tp& lo, const point_tp& hi)
 {
     point_tp hull_lo = lo, hull_hi = hi;
+    const interval_tp half(0.5), two(2);
     for (std::size_t j = 0; j < n_angles; ++j) {
-        const std::size_t other = j ^ 1;
-        const interval_tp half(0.5);
-        hull_lo[j] = std::fmin(lo[j], (half * (interval_tp(lo[j]) + interval_tp(lo[other]))).lower());
-        hull_hi[j] = std::fmax(hi[j], (half * (interval_tp(hi[j]) + interval_tp(hi[other]))).upper());
+        hull_lo[j] = std::fmin(lo[j], (half * (interval_tp(lo[j]) + interval_tp(lo[j ^ 1]))).lower());
+        hull_hi[j] = std::fmax(hi[j], (half * (interval_tp(hi[j]) + interval_tp(hi[j ^ 1]))).upper());
     }
     const second_order_tp f = second_order_over(hull_lo, hull_hi);
-    if (!f.smooth)
-        return false;
     const auto& H = f.s.H;
-    const interval_tp two(2);
     const interval_tp D_pp = H[at(0, 0)] - two * H[at(0, 1)] + H[at(1, 1)];
     const interval_tp D_qq = H[at(2, 2)] - two * H[at(2, 3)] + H[at(3, 3)];
     const interval_tp D_pq = H[at(0, 2)] - H[at(0, 3)] - H[at(1, 2)] + H[at(1, 3)];
-    return D_pp.lower() > 0 && (D_pp * D_qq - square(D_pq)).lower() > 0;
+    return f.smooth && D_pp.lower() > 0 && (D_pp * D_qq - square(D_pq)).lower() > 0;
 }
 
 }  // namespace check

@@ -31,7 +31,8 @@ bool convex_over(const point_tp& lo, const point_tp& hi, double lambda, double m
 //   F(u) in F(c) + sum_j dF/du_j(c) R_j + sum_j H_jj R_j^2 / 2 + sum_{j<k} H_jk R_j R_k,
 // H the interval Hessian over the box. None where F may not be twice
 // differentiable on the box.
-std::optional<interval_tp> second_order_form(const point_tp& lo, const point_tp& hi, const point_tp& c, const interval_tp& lambda);
+std::optional<interval_tp> second_order_form(const point_tp& lo, const point_tp& hi, const point_tp& c,
+                                             const interval_tp& lambda);
 
 // Whether the second derivative across the surface is positive definite
 // over the hull of the box and its projection.
