@@ -192,8 +192,10 @@ public:
         return best;
     }
 
-    // Also leaves the centre's sin and cos in at_centre.
-    evaluation_tp evaluate(const box_tp& box, const end_values_tp& ends, box_sin_cos_tp& at_centre) const
+    // Also leaves the centre's sin and cos in at_centre. drop_at: the bound
+    // that drops the box, below which s*'s cancelled form is tried too.
+    evaluation_tp evaluate(const box_tp& box, const end_values_tp& ends, box_sin_cos_tp& at_centre,
+                           double drop_at) const
     {
         evaluation_tp result;
         if (outside_fundamental_domain(box)) {
@@ -203,7 +205,7 @@ public:
         box_sin_cos_tp ranges;
         for (std::size_t j = 0; j < 4; ++j)
             ranges[j] = sin_cos_over(box[j], ends.lo[j], ends.hi[j]);
-        const enclosure_tp e = enclose(ranges);
+        enclosure_tp e = enclose(ranges);
         box_tp centre, offset;
         for (std::size_t j = 0; j < 4; ++j) {
             centre[j] = interval_tp::point(box[j].mid());
@@ -218,27 +220,18 @@ public:
             result.outside_bin = true;
             return result;
         }
-        double bound = std::max(e.s.lo, mean_value(c.s, e.ds, offset).lo);
         const double v_top = std::min(outer_high_mb, vp.hi);
         result.local_lambda = local_lambda(e);
-        const double lambdas[3] = {claim_mb.lambda, result.local_lambda, chord_lambda_mb};
-        std::array<interval_tp, 4> split_gradient = e.ds;
-        for (const double lambda : lambdas) {
-            if (!(lambda > 0))
-                continue;
-            const interval_tp l = interval_tp::point(lambda);
-            std::array<interval_tp, 4> gradient;
-            for (std::size_t j = 0; j < 4; ++j)
-                gradient[j] = e.ds[j] + l * e.dvp[j];
-            const double at_least = std::max(mean_value(c.s + l * c.vp, gradient, offset).lo,
-                                             (e.s + l * e.vp).lo);
-            const double lagrangian = (interval_tp::point(at_least) - l * interval_tp::point(v_top)).lo;
-            if (lagrangian > bound) {
-                bound = lagrangian;
-                result.lambda = lambda;
-                split_gradient = gradient;
-            }
+        bounds_tp b = bounds_of(e, c, offset, v_top, result.local_lambda);
+        // The cancelled form costs as much again as the rest: only for a
+        // box that the usual enclosure does not drop.
+        if (b.bound < drop_at) {
+            e.s = intersect(e.s, s_cancelled(ranges));
+            b = bounds_of(e, c, offset, v_top, result.local_lambda);
         }
+        const double bound = b.bound;
+        result.lambda = b.lambda;
+        const std::array<interval_tp, 4>& split_gradient = b.split_gradient;
         result.bound = bound;
         // The centre is a configuration of the bin whose s is below U - EPS.
         bool centre_in_domain = true;
@@ -304,6 +297,40 @@ public:
     double drop_at(double gap) const { return next_up(claim_mb.s_upper - gap); }
 
 private:
+    struct bounds_tp {
+        double bound = -infinity;
+        double lambda = 0;
+        std::array<interval_tp, 4> split_gradient{};
+    };
+
+    // The best bound over the box's bin points from its enclosure e and its
+    // centre's values c, with the multiplier and the gradient it came with.
+    bounds_tp bounds_of(const enclosure_tp& e, const values_tp& c, const box_tp& offset, double v_top,
+                        double local) const
+    {
+        bounds_tp b;
+        b.bound = std::max(e.s.lo, mean_value(c.s, e.ds, offset).lo);
+        b.split_gradient = e.ds;
+        const double lambdas[3] = {claim_mb.lambda, local, chord_lambda_mb};
+        for (const double lambda : lambdas) {
+            if (!(lambda > 0))
+                continue;
+            const interval_tp l = interval_tp::point(lambda);
+            std::array<interval_tp, 4> gradient;
+            for (std::size_t j = 0; j < 4; ++j)
+                gradient[j] = e.ds[j] + l * e.dvp[j];
+            const double at_least = std::max(mean_value(c.s + l * c.vp, gradient, offset).lo,
+                                             (e.s + l * e.vp).lo);
+            const double lagrangian = (interval_tp::point(at_least) - l * interval_tp::point(v_top)).lo;
+            if (lagrangian > b.bound) {
+                b.bound = lagrangian;
+                b.lambda = lambda;
+                b.split_gradient = gradient;
+            }
+        }
+        return b;
+    }
+
     // s* and vp do not change under two maps of the angles: the branches
     // swapped, (theta_a, theta_b, phi_0, phi_1) -> (pi/2 - theta_a,
     // pi/2 - theta_b, phi_1, phi_0) (every share is a sum over the branches,
@@ -448,7 +475,7 @@ end_tp walk(const search_tp& search, double drop_at, bool refuting, std::int64_t
         stacked_box_tp current = open.back();
         open.pop_back();
         box_sin_cos_tp at_centre;
-        const evaluation_tp e = search.evaluate(current.box, current.ends, at_centre);
+        const evaluation_tp e = search.evaluate(current.box, current.ends, at_centre, drop_at);
         if (e.outside_bin) {
             recorder.leaf(e.symmetry ? leaf_reason_tp::symmetry : leaf_reason_tp::vp_outside);
             continue;
@@ -532,7 +559,7 @@ double close_open(const search_tp& search, std::vector<stacked_box_tp>& open, bo
     double lower = infinity;
     for (auto o = open.rbegin(); o != open.rend(); ++o) {
         box_sin_cos_tp unused;
-        const evaluation_tp e = evaluate ? search.evaluate(o->box, o->ends, unused) : evaluation_tp{};
+        const evaluation_tp e = evaluate ? search.evaluate(o->box, o->ends, unused, infinity) : evaluation_tp{};
         if (e.outside_bin) {
             recorder.leaf(e.symmetry ? leaf_reason_tp::symmetry : leaf_reason_tp::vp_outside);
             continue;

@@ -5,6 +5,7 @@
 #include "vpscan/model/reduced-problem-inl.h"
 
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace certify {
@@ -164,6 +165,40 @@ interval_tp h_second_range(interval_tp e)
     const ld largest = model::h_second_of(std::max(std::fabs(e.lo), std::fabs(e.hi)));
     return outward(static_cast<double>(least - relative * (1 + least)),
                    static_cast<double>(largest + relative * (1 + largest)));
+}
+
+// Every operation rounds outward, and the form is an identity in the true
+// sines and cosines, which lie in their ranges: so s* lies in the result.
+interval_tp s_cancelled(const box_sin_cos_tp& ranges)
+{
+    const sin_cos_range_tp &a = ranges[0], &b = ranges[1];
+    const interval_tp x[2] = {a.sin, a.cos}, y[2] = {b.sin, b.cos};
+    interval_tp z[2], one_minus_z[2], R_m[2], B{0, 0}, C{0, 0}, curved{0, 0};
+    for (std::size_t m = 0; m < 2; ++m) {
+        const sin_cos_range_tp& phi = ranges[2 + m];
+        z[m] = certify::square(phi.sin);
+        one_minus_z[m] = certify::square(phi.cos);
+        const interval_tp x2 = certify::square(x[m]), y2 = certify::square(y[m]);
+        R_m[m] = z[m] * x2 + one_minus_z[m] * y2;
+        B = B + (z[m] * x2 - one_minus_z[m] * y2);
+        const interval_tp r = phi.sin * phi.cos;
+        C = C + twice(x[m] * y[m] * r);
+        const interval_tp c = one - interval_tp::point(6) * certify::square(r);
+        curved = curved + c * ((x2 + y2) * h_range(e_range(x2, y2)).h);
+    }
+    const interval_tp R = certify::square_root(certify::square(B) + certify::square(C));
+    const interval_tp kappa =
+        x[0] * y[1] * ranges[2].sin * ranges[3].cos - x[1] * y[0] * ranges[3].sin * ranges[2].cos;
+    const interval_tp sum = R_m[0] + R_m[1];
+    interval_tp den = sum + R;
+    den.lo = std::max(den.lo, twice(interval_tp::point(std::max(R_m[0].lo, R_m[1].lo))).lo);
+    den.hi = std::min(den.hi, twice(sum).hi);
+    interval_tp Delta = den.lo > 0 ? times_power_of_two(certify::square(kappa), 4) / den
+                                   : interval_tp{0, std::numeric_limits<double>::infinity()};
+    Delta = intersect(Delta, {0, twice(interval_tp::point(std::min(R_m[0].hi, R_m[1].hi))).hi});
+    const interval_tp d = (x[0] - y[0]) * (x[0] + y[0]);
+    const interval_tp dz = (ranges[2].sin - ranges[3].sin) * (ranges[2].sin + ranges[3].sin);
+    return (Delta - d * dz) * sixth + curved;
 }
 
 namespace {

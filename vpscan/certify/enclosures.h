@@ -53,6 +53,17 @@ enclosure_tp enclose(const box_tp& box);
 enclosure_tp enclose(const box_sin_cos_tp& ranges);
 values_tp enclose_values(const box_sin_cos_tp& ranges);
 
+// s* over the box in its cancelled form (docs/design.md, "The cancelled
+// form"), a sum of small terms where s* vanishes:
+//   s* = (Delta - d (z_0 - z_1)) / 6 + sum_m c_m sigma_m h(e_m),
+//   Delta = R_0 + R_1 - R = 4 kappa^2 / (R_0 + R_1 + R) in [0, 2 min(R_0, R_1)],
+// R_m = z x^2 + (1 - z) y^2 of branch m, d = x_0^2 - y_0^2, c_m = 1 - 6 z (1 - z),
+// kappa = x_0 y_1 sin phi_0 cos phi_1 - x_1 y_0 sin phi_1 cos phi_0. The same
+// number as enclose's s* (sin^2 + cos^2 = 1 makes the difference), so the
+// two enclosures may be intersected; this one is far narrower near the
+// surface theta_a = theta_b, phi_0 = phi_1 and near theta_a = theta_b = 0.
+interval_tp s_cancelled(const box_sin_cos_tp& ranges);
+
 // h and h' over an interval of e in [-1, 1].
 struct h_range_tp {
     interval_tp h, dh;

@@ -13,11 +13,12 @@
 //    <= pi/2, which every point reaches by the symmetries (trusted);
 //  - V: the box's vp misses the bin widened by 2^-50 on each side;
 //  - B and O: s* >= bound at every point of the box in the widened bin, by
-//    s*'s enclosure (natural or mean-value form) or, with lambda > 0, by
-//    L = s* + lambda (vp - v_top) <= s* there, v_top = min(the widened top,
-//    the box's largest vp), or by the second-order form of either (Taylor's
-//    theorem, second-order.h); where one evaluation falls short the box is
-//    halved (up to 2^8 pieces), which proves the same statement;
+//    s*'s enclosure (natural, with its cancelled form, or mean-value form)
+//    or, with lambda > 0, by L = s* + lambda (vp - v_top) <= s* there,
+//    v_top = min(the widened top, the box's largest vp), or by the
+//    second-order form of either (Taylor's theorem, second-order.h); where
+//    one evaluation falls short the box is halved (up to 2^8 pieces), which
+//    proves the same statement;
 //  - C: G = s* + lambda (vp - v_hi) + mu (vp - v_hi)(vp - v_lo) <= s* on the
 //    bin, convex on the box (its interval Hessian positive definite,
 //    second-order.h), so above its tangent plane at x0, whose least value

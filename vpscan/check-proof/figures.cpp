@@ -293,6 +293,32 @@ std::array<jet_of_tp<second>, 2> s_and_vp(const branch_tp<second>& b0, const bra
     return {s, b0.P - b0.T + b1.P - b1.T};
 }
 
+// s* in its cancelled form (docs/design.md, "The cancelled form"):
+//   s* = (Delta - d (z_0 - z_1)) / 6 + sum_m c_m sigma_m h(e_m),
+//   Delta = R_0 + R_1 - R = 4 kappa^2 / (R_0 + R_1 + R) in [0, 2 min(R_0, R_1)],
+//   R_m = z x^2 + (1 - z) y^2 of branch m, d = x_0^2 - y_0^2,
+//   kappa = x_0 y_1 sin phi_0 cos phi_1 - x_1 y_0 sin phi_1 cos phi_0.
+interval_tp cancelled_s(const std::array<jet_tp, n_angles>& sin, const std::array<jet_tp, n_angles>& cos)
+{
+    static const interval_tp zero(0), one(1), two(2), four(4), six(6);
+    const interval_tp x[2] = {sin[0].v, cos[0].v}, y[2] = {sin[1].v, cos[1].v};
+    interval_tp R_m[2], B = zero, C = zero, curved = zero;
+    for (std::size_t m = 0; m < 2; ++m) {
+        const interval_tp z = square(sin[2 + m].v), w = square(cos[2 + m].v), r = sin[2 + m].v * cos[2 + m].v;
+        const interval_tp x2 = square(x[m]), y2 = square(y[m]);
+        R_m[m] = z * x2 + w * y2, B = B + (z * x2 - w * y2), C = C + two * (x[m] * y[m] * r);
+        curved = curved + (one - six * square(r)) * ((x2 + y2) * h_range(e_range(x2, y2), false)[0]);
+    }
+    const interval_tp kappa = x[0] * y[1] * sin[2].v * cos[3].v - x[1] * y[0] * sin[3].v * cos[2].v;
+    const interval_tp sum = R_m[0] + R_m[1];
+    const interval_tp larger(std::fmax(R_m[0].lower(), R_m[1].lower())), smaller(std::fmin(R_m[0].upper(), R_m[1].upper()));
+    const interval_tp den = intersection(sum + square_root(square(B) + square(C)), interval_tp::hull(two * larger, two * sum));
+    const interval_tp Delta_range = interval_tp::hull(zero, two * smaller);
+    const interval_tp Delta = den.lower() > 0 ? intersection(four * square(kappa) / den, Delta_range) : Delta_range;
+    const interval_tp d = (x[0] - y[0]) * (x[0] + y[0]), dz = (sin[2].v - sin[3].v) * (sin[2].v + sin[3].v);
+    return (Delta - d * dz) / six + curved;
+}
+
 }  // namespace
 
 figures_tp figures_over(const point_tp& lo, const point_tp& hi, bool derivatives)
@@ -300,7 +326,8 @@ figures_tp figures_over(const point_tp& lo, const point_tp& hi, bool derivatives
     const auto [sin, cos] = sin_cos_jets<false>(lo, hi, derivatives);
     const branch_tp<false> b0 = branch(sin[0], sin[1], sin[2], cos[2]), b1 = branch(cos[0], cos[1], sin[3], cos[3]);
     const jet_tp B = b0.B + b1.B;
-    const auto [s, vp] = s_and_vp(b0, b1, B, hypotenuse(B, b0.C + b1.C));
+    auto [s, vp] = s_and_vp(b0, b1, B, hypotenuse(B, b0.C + b1.C));
+    s.v = intersection(s.v, cancelled_s(sin, cos));
     return {s, vp};
 }
 

@@ -8,7 +8,8 @@
 //   T = t^2 / (2 sigma), t = z x^2 + (1 - z) y^2, vp = sum_m P - T,
 //   A = sum_m 2 y^2 (1 - z) + z x^2, B = sum_m z x^2 - y^2 (1 - z),
 //   C = sum_m 2 x y sqrt(z (1 - z)),  R = sqrt(B^2 + C^2),
-//   s* = 1/3 + P_0 + P_1 - (A + (B + R)/2) / 3.
+//   s* = 1/3 + P_0 + P_1 - (A + (B + R)/2) / 3,
+// its value intersected with the same s* in its cancelled form (figures.cpp).
 #pragma once
 
 #include "vpscan/check-proof/jets.h"

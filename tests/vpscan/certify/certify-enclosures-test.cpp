@@ -169,6 +169,54 @@ TEST(certify_enclosures, s_and_vp_over_boxes)
     EXPECT_EQ(failures, 0);
 }
 
+// s*'s cancelled form holds MPFR's s* over boxes near where s* vanishes
+// (theta_a, theta_b -> 0, and the surface theta_a = theta_b, phi_0 = phi_1)
+// and anywhere, and is far narrower than the usual form near them: what it
+// is for.
+TEST(certify_enclosures, cancelled_form_of_s)
+{
+    std::mt19937_64 random(29);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int failures = 0;
+    long narrower = 0, near = 0;
+    for (long i = 0; i < point_count / 8; ++i) {
+        certify::box_tp box = random_box(random);
+        const int kind = static_cast<int>(i % 3);
+        const double width = std::ldexp(1.0, -static_cast<int>(4 + random() % 40));
+        if (kind > 0) {
+            // A box of the given width at a distance of about its width
+            // from theta = 0 (kind 1) or from the surface (kind 2).
+            const double theta = kind == 1 ? width * unit(random) : unit(random) * 0.7, phi = unit(random) * 1.4;
+            const double offsets[4] = {0, width * unit(random), 0, width * unit(random)};
+            for (std::size_t j = 0; j < 4; ++j) {
+                const double lo = (j < 2 ? theta : phi) + offsets[j];
+                box[j] = {lo, lo + width};
+            }
+        }
+        certify::box_sin_cos_tp ranges;
+        for (std::size_t j = 0; j < 4; ++j)
+            ranges[j] = certify::sin_cos_range(box[j]);
+        const interval_tp cancelled = certify::s_cancelled(ranges);
+        if (kind > 0) {
+            ++near;
+            narrower += cancelled.width() * 4 < certify::enclose_values(box).s.width();
+        }
+        for (int p = 0; p < 4; ++p) {
+            number_tp u[4];
+            for (std::size_t j = 0; j < 4; ++j) {
+                const double t = p == 0 ? 0 : (p == 1 ? 1 : unit(random));
+                u[j] = number_tp(box[j].lo + t * (box[j].hi - box[j].lo));
+            }
+            const number_tp exact = reduced_oracle::exact_reduced(u).s;
+            if (!holds(cancelled, exact) && ++failures <= 5)
+                ADD_FAILURE() << "box " << i << " (kind " << kind << "): cancelled s " << shown(cancelled)
+                              << " exact " << static_cast<double>(exact.value());
+        }
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_GT(narrower, near * 9 / 10) << "of " << near << " boxes near the zeros of s*";
+}
+
 // The gradients' enclosures hold MPFR's central differences (step 2^-100) at
 // points of the box.
 TEST(certify_enclosures, gradients_over_boxes)

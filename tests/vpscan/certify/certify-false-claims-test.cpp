@@ -42,4 +42,22 @@ TEST(false_claims, just_above_the_least_s_are_never_certified)
     }
 }
 
+// The top bin, whose claim is s* >= 0 (the equal-index family's s = 0 is
+// in it): a claim 3 EPS above 0 is never certified, though the cancelled
+// form of s* encloses s* to within far less than EPS near its zeros.
+TEST(false_claims, above_zero_in_the_top_bin_is_never_certified)
+{
+    constexpr double epsilon = 1e-8;
+    std::size_t top = 0;  // the last occupied bin, which holds 1/12
+    for (std::size_t k = 0; k < fixed_grid::refined_rows().size(); ++k)
+        if (fixed_grid::refined_rows()[k])
+            top = k;
+    ASSERT_TRUE(certify::claim_of(*fixed_grid::refined_rows()[top],
+                                  frontier::bin_range(static_cast<std::int32_t>(top), fixed_grid::n_bins, 1), epsilon)
+                    .nonnegative);
+    const certify::certificate_tp c = certificate_of(top, 3 * epsilon, epsilon, 200000);
+    EXPECT_NE(c.outcome, certify::outcome_tp::certified);
+    EXPECT_LE(c.s_lower, 0.0);
+}
+
 }  // namespace

@@ -104,6 +104,34 @@ TEST(check_figures, hold_the_exact_values_and_derivatives_over_boxes)
     }
 }
 
+// Near where s* vanishes (theta_a, theta_b -> 0, and the surface theta_a =
+// theta_b, phi_0 = phi_1), where the cancelled form sets the enclosure of
+// s*: it holds MPFR's s* and is narrow, a small multiple of s*'s own size.
+TEST(check_figures, hold_s_near_its_zeros)
+{
+    std::mt19937_64 random(13);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 400; ++i) {
+        const double width = std::pow(10.0, -2 - static_cast<double>(i % 10));
+        const double theta = i % 2 == 0 ? width * unit(random) : 0.7 * unit(random), phi = 1.4 * unit(random);
+        check::point_tp lo, hi;
+        for (std::size_t j = 0; j < 4; ++j) {
+            lo[j] = (j < 2 ? theta : phi) + (j % 2 == 1 ? width * unit(random) : 0);
+            hi[j] = lo[j] + width;
+        }
+        const check::figures_tp f = check::figures_over(lo, hi, false);
+        for (int k = 0; k < 8; ++k) {
+            check::point_tp p;
+            for (std::size_t j = 0; j < 4; ++j)
+                p[j] = k == 0 ? lo[j] : k == 1 ? hi[j] : lo[j] + (hi[j] - lo[j]) * unit(random);
+            ASSERT_TRUE(inside(exact_at(p).s, f.s.v)) << "box " << i << " point " << k;
+        }
+        // s* is about (width + distance)^2 here; the usual form's width is
+        // about the box's, orders of magnitude more once it is small.
+        EXPECT_LT(f.s.v.upper() - f.s.v.lower(), 100 * width * width + 1e-300) << "box " << i;
+    }
+}
+
 // h and h' against MPFR's artanh through the closed form at 512 bits, on
 // both sides of |e| = 1/2 where the checker changes from series to it.
 TEST(check_figures, h_and_its_derivative)

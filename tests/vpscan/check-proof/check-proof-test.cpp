@@ -313,11 +313,13 @@ TEST(check_proof, damaged_proofs_are_refused_naming_the_bin)
          "it is not wholly outside the region the symmetries leave"},
         {"a box moved",
          [](auto& l) {
-             // bin 1's first split, at 0.3 of its side instead of the middle
+             // bin 1's first split, at 0.05 of its side instead of the middle
+             // (at 0.3 the second half's bounds still hold, the cancelled
+             // form of s* being tight enough: a proof as true as the first)
              for (const node_tp& n : nodes_of(l))
                  if (n.bin == 1 && n.kind == 'S') {
                      const int j = l[n.line][2] - '0';
-                     l[n.line] = l[n.line].substr(0, 3) + " " + hex(n.lo[j] + 0.3 * (n.hi[j] - n.lo[j]));
+                     l[n.line] = l[n.line].substr(0, 3) + " " + hex(n.lo[j] + 0.05 * (n.hi[j] - n.lo[j]));
                      break;
                  }
          },

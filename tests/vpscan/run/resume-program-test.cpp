@@ -142,23 +142,23 @@ TEST(resume_program, a_new_budget_goes_on_with_the_bins_that_ran_out)
     const std::string cp = folder + "/run.cp";
     const std::string certified = grid + " --certify 1e-2 --digits 17";
     ASSERT_EQ(run_program::run(vpscan + certified + " --certify-boxes 3000 --checkpoint " + run_program::quoted(cp)).status, 0);
-    const run_program::result_tp larger = run_program::run(vpscan + certified + " --certify-boxes 100000");
+    const run_program::result_tp larger = run_program::run(vpscan + certified + " --certify-boxes 95000");
     ASSERT_EQ(larger.status, 0) << larger.err;
-    ASSERT_NE(larger.out.find("(1 out of its 100000 boxes)"), std::string::npos) << larger.out;
+    ASSERT_NE(larger.out.find("(1 out of its 95000 boxes)"), std::string::npos) << larger.out;
     const run_program::result_tp resumed = run_program::run(
-        vpscan + " --certify-boxes 100000 --resume " + run_program::quoted(cp) + " --checkpoint " + run_program::quoted(cp));
+        vpscan + " --certify-boxes 95000 --resume " + run_program::quoted(cp) + " --checkpoint " + run_program::quoted(cp));
     EXPECT_EQ(resumed.status, 0) << resumed.err;
     EXPECT_EQ(resumed.out, larger.out);
-    EXPECT_NE(resumed.err.find("vpscan: the checkpoint's proofs had a budget of 3000 boxes a bin, this run 100000: "
+    EXPECT_NE(resumed.err.find("vpscan: the checkpoint's proofs had a budget of 3000 boxes a bin, this run 95000: "
                                "the bins it cut short are proven again\n"),
               std::string::npos)
         << resumed.err;
-    // Now three bins are proven, one cut at 100000 boxes: a smaller budget
+    // Now three bins are proven, one cut at 95000 boxes: a smaller budget
     // proves that one again, and those whose walk needed more than its share
     // (four fifths) or went on with the ladder over what it left open.
-    const run_program::result_tp smaller = run_program::run(vpscan + " --certify-boxes 95000 --resume " + run_program::quoted(cp));
+    const run_program::result_tp smaller = run_program::run(vpscan + " --certify-boxes 93000 --resume " + run_program::quoted(cp));
     EXPECT_EQ(smaller.status, 0) << smaller.err;
-    EXPECT_EQ(smaller.out, run_program::run(vpscan + certified + " --certify-boxes 95000").out);
+    EXPECT_EQ(smaller.out, run_program::run(vpscan + certified + " --certify-boxes 93000").out);
     EXPECT_NE(smaller.err.find("proven before, from the checkpoint)"), std::string::npos) << smaller.err;
     std::filesystem::remove_all(folder);
 }
