@@ -112,6 +112,7 @@ struct evaluation_tp {
     double local_lambda = 0;  // the multiplier the box's gradients suggest
     std::size_t split = 0;  // the angle to halve
     interval_tp vp{};       // vp over the box
+    values_tp centre{};     // s* and vp at the box's centre
     box_sin_cos_tp ranges{};  // sin and cos over the box's sides
 };
 
@@ -215,6 +216,7 @@ public:
         const values_tp c = enclose_values(at_centre);
         const interval_tp vp = intersect(e.vp, mean_value(c.vp, e.dvp, offset));
         result.vp = vp;
+        result.centre = c;
         result.ranges = ranges;
         if (vp.hi < outer_low_mb || vp.lo > outer_high_mb) {
             result.outside_bin = true;
@@ -264,30 +266,54 @@ public:
 
     // The best second-order bound of the Lagrangians over the box (taylor.h),
     // with the multipliers of the first-order bounds, as those are: L - lambda
-    // v_top, v_top the least of the bin's top and the box's largest vp.
+    // v_top, v_top the least of the bin's top and the box's largest vp. The
+    // form reaches no further than the centre's value and its linear part,
+    // so the centre's gradient (one evaluation) is made only for the
+    // multipliers whose centre value reaches drop_at, and the jets (some
+    // twenty) only for those whose linear part does too: a box whose centre
+    // lies below the bound (where a false claim is refuted, or near the
+    // optimum at a gap the box cannot meet) costs nothing more.
     struct taylor_result_tp {
         double bound = -infinity;
         double lambda = 0;
     };
-    taylor_result_tp taylor_bound(const box_tp& box, const evaluation_tp& e, const box_sin_cos_tp& at_centre) const
+    taylor_result_tp taylor_bound(const box_tp& box, const evaluation_tp& e, const box_sin_cos_tp& at_centre,
+                                  double drop_at) const
     {
+        const double v_top = std::min(outer_high_mb, e.vp.hi);
+        const auto lagrangian = [&](interval_tp F, double lambda) {
+            return (interval_tp::point(F.lo) - interval_tp::point(lambda) * interval_tp::point(v_top)).lo;
+        };
+        // s*'s own form (lambda 0), then each positive multiplier.
+        const std::array<double, 4> lambdas{0, claim_mb.lambda, e.local_lambda, chord_lambda_mb};
+        std::array<bool, 4> hopeful{};
+        bool any = false;
+        for (std::size_t i = 0; i < lambdas.size(); ++i) {
+            const interval_tp l = interval_tp::point(lambdas[i]);
+            hopeful[i] = (i == 0 || lambdas[i] > 0) && lagrangian(e.centre.s + l * e.centre.vp, lambdas[i]) >= drop_at;
+            any = any || hopeful[i];
+        }
+        taylor_result_tp best;
+        if (!any)
+            return best;
         const enclosure_tp c = enclose(at_centre);
-        const second_order_tp over = enclose_second_order(e.ranges);
         box_tp offset;
         for (std::size_t j = 0; j < 4; ++j)
             offset[j] = box[j] - interval_tp::point(box[j].mid());
-        const double v_top = std::min(outer_high_mb, e.vp.hi);
-        // s*'s own form (lambda 0) first, then each positive multiplier.
-        taylor_result_tp best;
-        const double lambdas[4] = {0, claim_mb.lambda, e.local_lambda, chord_lambda_mb};
-        for (const double lambda : lambdas) {
-            if (lambda == lambdas[0] ? best.bound > -infinity : !(lambda > 0))
+        any = false;
+        for (std::size_t i = 0; i < lambdas.size(); ++i) {
+            hopeful[i] = hopeful[i] && lagrangian(linear_part(c, offset, lambdas[i]), lambdas[i]) >= drop_at;
+            any = any || hopeful[i];
+        }
+        if (!any)
+            return best;
+        const second_order_tp over = enclose_second_order(e.ranges);
+        for (std::size_t i = 0; i < lambdas.size(); ++i) {
+            if (!hopeful[i])
                 continue;
-            const double at_least = taylor_form(c, over, offset, lambda).lo;
-            const interval_tp l = interval_tp::point(lambda);
-            const double bound = (interval_tp::point(at_least) - l * interval_tp::point(v_top)).lo;
+            const double bound = lagrangian(taylor_form(c, over, offset, lambdas[i]), lambdas[i]);
             if (bound > best.bound)
-                best = {bound, lambda};
+                best = {bound, lambdas[i]};
         }
         return best;
     }
@@ -490,7 +516,7 @@ end_tp walk(const search_tp& search, double drop_at, bool refuting, std::int64_t
             continue;
         }
         if (search.worth_a_taylor_bound(current.box)) {
-            const auto taylor = search.taylor_bound(current.box, e, at_centre);
+            const auto taylor = search.taylor_bound(current.box, e, at_centre, drop_at);
             if (taylor.bound >= drop_at) {
                 recorder.leaf(leaf_reason_tp::bound, taylor.bound, taylor.lambda);
                 drop(taylor.bound);

@@ -20,6 +20,13 @@
 
 namespace certify {
 
+// Its first two terms, from the enclosures at the centre (a point box) and
+// the box's offsets R = X - c. The Hessian term's lower end is never above
+// 0 (every R_j^2 and R_j R_k holds 0), and this one's is at most F(c)'s
+// (every R_j holds 0), so the whole form reaches no further than F(c) and
+// this part: a caller may look at those before it makes the jets.
+interval_tp linear_part(const enclosure_tp& at_centre, const box_tp& offset, double lambda);
+
 // The form above, from the enclosures at the centre (a point box), the jets
 // over the box and the box's offsets R = X - c; the whole line where the
 // jets are infinite (F not known twice differentiable on X).

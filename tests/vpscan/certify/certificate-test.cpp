@@ -181,8 +181,9 @@ TEST(certified_bins, the_box_budget_gives_the_same_outcome_on_every_run)
 // its share, leaves large unexplored halves whose own bounds are about -3
 // (s* over a quarter of the domain), and the ladder over them to coarser
 // gaps, from 1e-2 down, proves the bin to within the last gap it finished.
-// Bin 0 to 1e-4: with 0.8 of the boxes its walk needs, the stage to 1e-2
-// finishes; with 1.1 of them, that to 1e-3.
+// Bin 0 to 1e-4: with 0.9 of the boxes its walk needs, the stage to 1e-2
+// finishes; with 1.1 of them, that to 1e-3 (0.8 leave too few for the
+// ladder since the walk's own boxes near the optimum are few).
 TEST(certified_bins, a_bin_out_of_boxes_keeps_the_bound_of_its_ladder)
 {
     const std::size_t k = 0;
@@ -191,7 +192,7 @@ TEST(certified_bins, a_bin_out_of_boxes_keeps_the_bound_of_its_ladder)
     const struct {
         std::int64_t limit;
         double gap;
-    } cases[] = {{needed * 8 / 10, 1e-2}, {needed * 11 / 10, 1e-3}};
+    } cases[] = {{needed * 9 / 10, 1e-2}, {needed * 11 / 10, 1e-3}};
     for (const auto& c : cases) {
         const certify::certificate_tp cut = certificate_of(k, U, c.limit);
         EXPECT_EQ(cut.outcome, certify::outcome_tp::out_of_boxes) << c.limit;
