@@ -122,6 +122,25 @@ TEST(check_second_order, second_order_form_holds_mpfr)
     EXPECT_GT(mutant_outside, 0) << "the test does not see a form without its Hessian term";
 }
 
+// Gershgorin's discs as the test draws them: the unit matrix with each
+// off-diagonal entry anywhere in [-r, r] is positive definite throughout
+// for 3r < 1 (every row's disc stays right of 0), and holds an indefinite
+// matrix for 3r > 1 (every entry -r: the eigenvalue 1 - 3r of (1, 1, 1, 1)).
+TEST(check_second_order, positive_definite_by_gershgorin)
+{
+    const struct {
+        double r;
+        bool definite;
+    } rows[] = {{0.3, true}, {0.33, true}, {0.34, false}, {0.5, false}};
+    for (const auto& row : rows) {
+        std::array<check::interval_tp, 10> S;
+        for (std::size_t i = 0; i < 4; ++i)
+            for (std::size_t j = 0; j <= i; ++j)
+                S[check::at(i, j)] = i == j ? check::interval_tp(1) : check::interval_tp::hull(-row.r, row.r);
+        EXPECT_EQ(check::positive_definite(S, {}, check::interval_tp(0)), row.definite) << "r = " << row.r;
+    }
+}
+
 TEST(check_second_order, h_second_derivative)
 {
     for (int i = 1; i < 1000; ++i) {
