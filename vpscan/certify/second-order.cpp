@@ -118,7 +118,7 @@ struct jets_tp {
     static void P_and_T(const model::branch_point_tp<jet3_tp<T>>& p, model::branch_shares_tp<jet3_tp<T>>& s,
                         std::false_type)
     {
-        const auto v = model::P_and_T_parts<jets_tp>(p);
+        const auto v = model::P_and_T_parts<jets_tp, false>(p);
         s.P = v.P;
         const jet3_tp<T> t = p.z * p.x2 + p.one_minus_z * p.y2;
         s.T = half(certify::square(t) * reciprocal(v.sigma));

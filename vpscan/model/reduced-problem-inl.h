@@ -61,7 +61,7 @@ struct branch_shares_tp {
 //   one_plus, one_minus, times_six     1 + x, 1 - x, 6 x;
 //   sixth_of, quarter                  x / 6, x / 4;
 //   within_unit                        x held to the a priori range [0, 1].
-// The parts stay for the gradients of P and T.
+// The parts stay for the gradients of P and T; without with_T, P alone.
 template <typename N, typename H>
 struct P_and_T_parts_tp {
     N sigma, d, two_z_minus_1, x2_sigma, y2_sigma, c, sigma_h, q;
@@ -69,20 +69,22 @@ struct P_and_T_parts_tp {
     N P, T;
 };
 
-template <typename O, typename N>
+template <typename O, bool with_T = true, typename N>
 auto P_and_T_parts(const branch_point_tp<N>& p)
 {
     const N sigma = p.x2 + p.y2, d = p.x2 - p.y2;
     const N e = O::e_of(p.x2, p.y2, d, sigma);
-    P_and_T_parts_tp<N, decltype(O::h_of(e))> r{sigma, d, p.z - p.one_minus_z,  // 2 z - 1 = -cos 2 phi
-                                               O::within_unit(O::half(O::one_plus(e))),
-                                               O::within_unit(O::half(O::one_minus(e))),
+    P_and_T_parts_tp<N, decltype(O::h_of(e))> r{sigma, d, p.z - p.one_minus_z, {}, {},  // 2 z - 1 = -cos 2 phi
                                                O::one_minus(O::times_six(O::square(p.r))),
                                                {}, {}, O::h_of(e), {}, {}};
     r.sigma_h = sigma * O::h_value(r.h);
     r.P = O::sixth_of(sigma) + O::quarter(d * r.two_z_minus_1) + r.c * r.sigma_h;
-    r.q = O::within_unit(p.z * r.x2_sigma + p.one_minus_z * r.y2_sigma);
-    r.T = O::half(sigma * O::square(r.q));
+    if constexpr (with_T) {
+        r.x2_sigma = O::within_unit(O::half(O::one_plus(e)));
+        r.y2_sigma = O::within_unit(O::half(O::one_minus(e)));
+        r.q = O::within_unit(p.z * r.x2_sigma + p.one_minus_z * r.y2_sigma);
+        r.T = O::half(sigma * O::square(r.q));
+    }
     return r;
 }
 
