@@ -291,6 +291,18 @@ std::string as_convex(const std::string& leaf, double bound)
 }
 double U_of(std::vector<std::string>& lines) { return std::strtod(field(bin_line(lines), "U").c_str(), nullptr); }
 
+// Bin 1's first split moved to `fraction` of its side (the root box's,
+// from 0: 1 is its end exactly).
+void move_first_split(std::vector<std::string>& l, double fraction)
+{
+    for (const node_tp& n : nodes_of(l))
+        if (n.bin == 1 && n.kind == 'S') {
+            const int j = l[n.line][2] - '0';
+            l[n.line] = l[n.line].substr(0, 3) + " " + hex(n.lo[j] + fraction * (n.hi[j] - n.lo[j]));
+            return;
+        }
+}
+
 TEST(check_proof, damaged_proofs_are_refused_naming_the_bin)
 {
     const damage_tp cases[] = {
@@ -312,17 +324,10 @@ TEST(check_proof, damaged_proofs_are_refused_naming_the_bin)
          },
          "it is not wholly outside the region the symmetries leave"},
         {"a box moved",
-         [](auto& l) {
-             // bin 1's first split, at 0.05 of its side instead of the middle
-             // (at 0.3 the second half's bounds still hold, the cancelled
-             // form of s* being tight enough: a proof as true as the first)
-             for (const node_tp& n : nodes_of(l))
-                 if (n.bin == 1 && n.kind == 'S') {
-                     const int j = l[n.line][2] - '0';
-                     l[n.line] = l[n.line].substr(0, 3) + " " + hex(n.lo[j] + 0.05 * (n.hi[j] - n.lo[j]));
-                     break;
-                 }
-         },
+         // bin 1's first split, at 0.05 of its side instead of the middle
+         // (at 0.3 the second half's bounds still hold, the cancelled form
+         // of s* being tight enough: a proof as true as the first)
+         [](auto& l) { move_first_split(l, 0.05); },
          "bin 1: not verified"},
         {"a bound raised above the truth",
          [](auto& l) {
@@ -350,6 +355,9 @@ TEST(check_proof, damaged_proofs_are_refused_naming_the_bin)
         {"a surface leaf far from the surface",
          [](auto& l) { l[witness_leaf(l)] = "Z"; },
          "does not follow across the surface (a surface leaf)"},
+        {"s_lower above a leaf's bound", [](auto& l) { set_field(l, "s_lower", U_of(l)); },
+         "bin 1: not verified: its claim: s_lower"},
+        {"a split at its box's end", [](auto& l) { move_first_split(l, 1); }, "is not inside it"},
         {"an unknown reduction", [](auto& l) { l[2] = replaced(l[2], "ab-swap", "ab-swop"); },
          "unknown reduction 'ab-swop'"},
         {"a truncated file", [](auto& l) { l.resize(l.size() / 2); }, "bin 1: the file is truncated"},
