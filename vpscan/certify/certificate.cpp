@@ -167,12 +167,7 @@ public:
 
     bool worth_a_surface_test(const box_tp& box) const
     {
-        if (!claim_mb.nonnegative)
-            return false;
-        for (const interval_tp& side : box)
-            if (side.width() > surface_try_width)
-                return false;
-        return true;
+        return claim_mb.nonnegative && no_side_wider(box, surface_try_width);
     }
 
     // The best tangent plane of a box where G is convex: at the refined point
@@ -256,13 +251,7 @@ public:
     // Whether the second-order form is worth its cost on the box (about that
     // of twenty first-order bounds): only boxes small enough for its
     // Hessian term to be small.
-    bool worth_a_taylor_bound(const box_tp& box) const
-    {
-        for (const interval_tp& side : box)
-            if (side.width() > taylor_try_width)
-                return false;
-        return true;
-    }
+    bool worth_a_taylor_bound(const box_tp& box) const { return no_side_wider(box, taylor_try_width); }
 
     // The best second-order bound of the Lagrangians over the box (taylor.h),
     // with the multipliers of the first-order bounds, as those are: L - lambda
@@ -281,9 +270,7 @@ public:
                                   double drop_at) const
     {
         const double v_top = std::min(outer_high_mb, e.vp.hi);
-        const auto lagrangian = [&](interval_tp F, double lambda) {
-            return (interval_tp::point(F.lo) - interval_tp::point(lambda) * interval_tp::point(v_top)).lo;
-        };
+        const auto lagrangian = [&](interval_tp F, double lambda) { return less_lambda_v_top(F.lo, lambda, v_top); };
         // s*'s own form (lambda 0), then each positive multiplier.
         const std::array<double, 4> lambdas{0, claim_mb.lambda, e.local_lambda, chord_lambda_mb};
         std::array<bool, 4> hopeful{};
@@ -323,6 +310,22 @@ public:
     double drop_at(double gap) const { return next_up(claim_mb.s_upper - gap); }
 
 private:
+    static bool no_side_wider(const box_tp& box, double width)
+    {
+        for (const interval_tp& side : box)
+            if (side.width() > width)
+                return false;
+        return true;
+    }
+
+    // A lower bound of L - lambda v_top from one of L = s* + lambda vp,
+    // rounded down: at most s* on the box's points of the bin, whose vp is
+    // at most v_top.
+    static double less_lambda_v_top(double L_lower, double lambda, double v_top)
+    {
+        return (interval_tp::point(L_lower) - interval_tp::point(lambda) * interval_tp::point(v_top)).lo;
+    }
+
     struct bounds_tp {
         double bound = -infinity;
         double lambda = 0;
@@ -347,7 +350,7 @@ private:
                 gradient[j] = e.ds[j] + l * e.dvp[j];
             const double at_least = std::max(mean_value(c.s + l * c.vp, gradient, offset).lo,
                                              (e.s + l * e.vp).lo);
-            const double lagrangian = (interval_tp::point(at_least) - l * interval_tp::point(v_top)).lo;
+            const double lagrangian = less_lambda_v_top(at_least, lambda, v_top);
             if (lagrangian > b.bound) {
                 b.bound = lagrangian;
                 b.lambda = lambda;
